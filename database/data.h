@@ -1,0 +1,86 @@
+#pragma once
+
+#include "database/fbtransaction.h"
+#include "database/meboibconnection.h"
+#include "database/meboibdb.h"
+#include "database/setup.h"
+
+#include <QString>
+#include <memory>
+
+namespace db { class DbError; }
+
+// Lets the user edit the database path (the database dialog of the window shell).
+class IDatabaseDialog
+{
+public:
+    virtual ~IDatabaseDialog() = default;
+    // Shows the dialog with the given caption; returns whether the user confirmed.
+    virtual bool EditDatabasePath(const QString& caption, QString& path) = 0;
+};
+
+// The data module: the one owner of the database connection, the shared transaction,
+// the second connection and the settings, from start to end of the program.
+class TData
+{
+public:
+    static constexpr int kDatabaseNumber = 92;
+    static constexpr int kVersionDatabase = 36;
+
+    explicit TData(const QString& programFolder);
+    ~TData();
+    TData(const TData&) = delete;
+    TData& operator=(const TData&) = delete;
+
+    // Without a dialog, a connect that fails for any reason but a missing file ends the
+    // start; a missing file at the configured path is created.
+    void setDatabaseDialog(IDatabaseDialog* dialog) { m_dialog = dialog; }
+    // The database password for this run, in memory only.
+    void setDatabasePassword(const QString& password) { m_password = password; }
+
+    // Start-up connect. Returns false when the program must end (nothing usable open).
+    bool DataModuleCreate();
+    // The dialog loop for a missing or unreachable database. False when given up.
+    bool ConnectInteractive();
+    // One connect attempt to IBDatabase's configured path, with the error event and the
+    // after-connect steps. False when the connection is not open afterwards.
+    bool Connect();
+    void Disconnect();
+
+    const QString& programFolder() const { return m_programFolder; }
+    QString databasePath() const { return m_databasePath; }
+    void setDatabasePath(const QString& path) { m_databasePath = path; }
+
+    TMeboIB_Connection IBDatabase;
+    db::FbTransaction TrDef;
+    TMeboIbDb IBDB;
+    TSetup& Setup() { return *m_setup; }
+
+    long LastErrorCode = 0;
+    QString LastErrorValue;
+    bool ConnectFlag = false;
+    // True when the last connect failed because the database file does not exist.
+    bool LastErrorMissingFile = false;
+    // True when the last connect failed in the schema upgrade; the program must end.
+    bool UpgradeFailed = false;
+
+    // The creation script delivered with the program.
+    static QStringList CreationScript();
+
+private:
+    db::ConnectParams connectParams() const;
+    void IBDatabaseBeforeConnect();
+    // The error event: a missing file during a connect is not reported, everything else is.
+    void IBDatabaseError(const db::DbError& error);
+    bool IBDatabaseAfterConnect();
+    void IBDatabaseBeforeDisconnect();
+    bool createDatabaseFile();
+
+    QString m_programFolder;
+    std::unique_ptr<TSetup> m_setup;
+    QString m_databasePath;
+    QString m_user;
+    QString m_password;
+    IDatabaseDialog* m_dialog = nullptr;
+    bool m_lastAttemptFailed = false;
+};

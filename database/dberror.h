@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace db {
+
+// The one exception type of the database layer. It carries the server's error code
+// (element 1 of the status vector, e.g. 335544344 for an I/O error on the database file;
+// 0 for errors raised by this layer itself), the formatted server message and, where one
+// was running, the statement text.
+class DbError : public std::exception
+{
+public:
+    explicit DbError(QString message, long code = 0, bool missingFile = false);
+
+    long code() const { return m_code; }
+    const QString& message() const { return m_message; }
+    // True only when the server reported that the database file does not exist (as
+    // opposed to a file that exists but is locked, foreign or unreadable).
+    bool isMissingFile() const { return m_missingFile; }
+
+    const QString& statement() const { return m_statement; }
+    void setStatement(const QString& sql) { m_statement = sql; }
+
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    long m_code = 0;
+    bool m_missingFile = false;
+    QString m_statement;
+    QByteArray m_what;
+};
+
+// Server error codes the system reacts to.
+constexpr long kIscIoError = 335544344;      // isc_io_error: I/O error on the database file
+constexpr long kIscIoOpenError = 335544734;  // isc_io_open_err: the file could not be opened
+
+} // namespace db

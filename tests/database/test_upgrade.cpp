@@ -1,0 +1,178 @@
+// Creating a database and bringing an older one to the current version step by step.
+
+#include "database/data.h"
+#include "database/dberror.h"
+#include "database/sqlscriptrunner.h"
+#include "tests/support/recordingprogress.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+int versionOf(TestDb& db)
+{
+    return db.value(QStringLiteral("SELECT GEN_ID(TallwerkVersion, 0) FROM RDB$DATABASE")).toInt();
+}
+
+bool columnExists(TestDb& db, const char* table, const char* column)
+{
+    return db.value(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                                   "AND RDB$FIELD_NAME = ?"),
+                    {QString::fromLatin1(table), QString::fromLatin1(column)}).toInt() == 1;
+}
+
+// The creation script with one statement inserted right after the first statement of a step.
+QStringList scriptWithFailureInStep(int step)
+{
+    QStringList script = creationScript();
+    const QString marker = QStringLiteral("/*$U %1*/").arg(step);
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (!script[i].contains(marker))
+            continue;
+        for (qsizetype j = i; j < script.size(); ++j) {
+            if (script[j].trimmed().endsWith(QLatin1Char(';'))) {
+                script.insert(j + 1, QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1);"));
+                return script;
+            }
+        }
+    }
+    ADD_FAILURE() << "marker of step " << step << " not found";
+    return script;
+}
+
+TEST(Upgrade, ANewDatabaseEndsAtTheCurrentVersion)
+{
+    TestDb db;
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
+    EXPECT_EQ(TData::kVersionDatabase, 36);
+}
+
+TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
+{
+    const QString script = creationScript().join(QLatin1Char('\n'));
+    int expected = 2;
+    for (const auto& st : SqlScriptRunner::split(script)) {
+        const int step = TMeboIB_Connection::stepNumberOf(st.text);
+        if (step == 0)
+            continue;
+        EXPECT_EQ(step, expected) << st.text.left(80).toStdString();
+        expected = step + 1;
+    }
+    EXPECT_EQ(expected, 37);
+}
+
+TEST(Upgrade, TheBasePartIsCommittedWithVersionOneBeforeStepTwoRuns)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("z.gdb"));
+    EXPECT_THROW(createDatabase(path, scriptWithFailureInStep(2), TData::kVersionDatabase), db::DbError);
+
+    TestDb probe;  // only for its helpers: reopen on the failed database
+    probe.path = path;
+    probe.reopen();
+    EXPECT_EQ(versionOf(probe), 1);
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MIKAL'")).toInt(), 1);
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 0);  // seed rows are step 2
+}
+
+TEST(Upgrade, AVersion20DatabaseRunsOnlySteps21To36AndKeepsItsRows)
+{
+    TestDb db(20);
+    ASSERT_EQ(versionOf(db), 20);
+    db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_VNAME, MA_EINTDAT, MA_AUSGESCHIE, MA_NR) "
+                           "VALUES (1, 'Müller', 'Jörg', '2020-01-01', 0, 17)"));
+    db.exec(QStringLiteral("INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MONAT, MIKAL_JAHR, MIKAL_STATUS, MIKAL_MAID, MIKAL_IST, MIKAL_GLEIT) "
+                           "VALUES ('2024-03-01', 3, 2024, 0, 1, 480, 15)"));
+    db.exec(QStringLiteral("INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MONAT, MIKAL_JAHR, MIKAL_STATUS, MIKAL_MAID, MIKAL_IST) "
+                           "VALUES ('2024-03-02', 3, 2024, 0, 1, NULL)"));
+    db.exec(QStringLiteral("INSERT INTO ZEITBU (ZS_ID, ZS_MAID, ZS_ART, ZS_BUTIME, ZS_BUDATE) "
+                           "VALUES (2, 1, 1, '2024-03-01 07:58:00', '2024-03-01')"));
+    db.commit();
+
+    // Watch the version generator from a second connection while the upgrade runs.
+    TestDb watcher;
+    watcher.path = db.path;
+    watcher.reopen();
+    int lowest = 1000;
+    RecordingProgress progress;
+    progress.onPosition = [&](qint64) {
+        watcher.tr.commit();
+        lowest = std::min(lowest, versionOf(watcher));
+    };
+    ASSERT_TRUE(db.conn.CheckVersion());  // a re-run base part would fail on CREATE TABLE
+    EXPECT_EQ(lowest, 20);
+    EXPECT_EQ(progress.captions.value(0), QStringLiteral("Datenbankaktualisierung"));
+
+    db.tr.commit();
+    EXPECT_EQ(versionOf(db), 36);
+    const auto mikal = db.rows(QStringLiteral("SELECT MIKAL_DATE, MIKAL_IST, MIKAL_GLEIT, MIKAL_RECNO FROM MIKAL ORDER BY MIKAL_DATE"));
+    ASSERT_EQ(mikal.size(), 2);
+    EXPECT_EQ(mikal[0][0].toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(mikal[0][1].toInt(), 480);
+    EXPECT_EQ(mikal[0][2].toInt(), 15);
+    EXPECT_EQ(mikal[0][3].toInt(), 0);
+    EXPECT_EQ(mikal[1][1].toInt(), 0);  // step 28 turned null durations into 0
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MA_NR FROM MITARBEITER WHERE MA_ID = 1")).toInt(), 17);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MA_NAME FROM MITARBEITER WHERE MA_ID = 1")).toString(), QStringLiteral("Müller"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ZS_ART FROM ZEITBU WHERE ZS_ID = 2")).toInt(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TEMP_MIKAL'")).toInt(), 0);
+}
+
+TEST(Upgrade, AStepThatFailsHalfwayIsRolledBackAndRunsAgainFromItsStart)
+{
+    TestDb db(24);
+    db.conn.SQLScriptCreate = scriptWithFailureInStep(25);
+    EXPECT_THROW(db.conn.CheckVersion(), db::DbError);
+    db.reopen();
+    EXPECT_EQ(versionOf(db), 24);
+    EXPECT_FALSE(columnExists(db, "ZEITBU", "ZS_KST"));  // the step's first statement went with it
+
+    db.conn.SQLScriptCreate = creationScript();
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+    EXPECT_EQ(versionOf(db), 36);
+    EXPECT_TRUE(columnExists(db, "ZEITBU", "ZS_KST"));
+}
+
+TEST(Upgrade, ADatabaseWithTablesButNoVersionFailsOnItsFirstStatementAndStaysAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("old.gdb"));
+    {
+        db::FbConnection conn;
+        db::ConnectParams p;
+        p.path = path;
+        conn.create(p);
+        db::FbTransaction tr(conn, db::Isolation::ReadCommitted);
+        tr.start();
+        SqlScriptRunner(tr).run(scriptUpTo(1).join(QLatin1Char('\n')));
+        tr.commit();
+    }
+    TestDb probe;
+    probe.path = path;
+    probe.reopen();
+    const int tablesBefore = probe.value(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")).toInt();
+    EXPECT_THROW(probe.conn.CheckVersion(), db::DbError);
+    probe.reopen();
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")).toInt(), tablesBefore);
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 0);
+}
+
+TEST(Upgrade, ADatabaseAboveTheCurrentVersionIsUsedUnchanged)
+{
+    TestDb db;
+    db.exec(QStringLiteral("SET GENERATOR TallwerkVersion TO 40"));
+    db.commit();
+    RecordingProgress progress;
+    EXPECT_TRUE(db.conn.CheckVersion());
+    EXPECT_TRUE(progress.captions.isEmpty());
+    EXPECT_EQ(versionOf(db), 40);
+}
+
+} // namespace
