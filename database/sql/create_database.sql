@@ -6,10 +6,12 @@
   Everything before the marker of step 2 is the base schema (step 1).
   Each later step starts with a marker comment of the form
   slash-star-dollar-U followed by the step number, placed directly before
-  the first statement of the step. Every step runs in one transaction;
-  the program commits it, together with the schema version, right before
+  the first statement of the step. Every step runs in one transaction,
+  which the program commits together with the schema version right before
   the first statement of the next step. A database that stopped at any
-  step resumes with the next step.
+  step resumes with the next step, and a failed step runs again from its
+  start. Statements end with a semicolon, procedure and trigger bodies
+  stand between SET TERM directives.
 
   Firebird 3 does not let a statement use a table or column that was
   created in the same, still uncommitted transaction. Work that depends
@@ -626,14 +628,23 @@ ALTER TABLE BENUTZER ALTER ACCESS TYPE VARCHAR(64);
 ALTER TABLE FEIERTAG ALTER SORTDATE TYPE DATE;
 
 /*$U 17*/
-ALTER TABLE ZEITBU ALTER ZS_AUFTRAG TYPE VARCHAR(20);
-UPDATE ZEITBU SET ZS_AUFTRAG = NULL;
+/*
+  Order numbers become text and all old values are cleared. Firebird 3 gives
+  a number column changed by ALTER TYPE to text the character set NONE, so
+  the column is dropped, added again (empty, as the clearing needs it) and
+  put back in its place.
+*/
+ALTER TABLE ZEITBU DROP ZS_AUFTRAG;
+ALTER TABLE ZEITBU ADD ZS_AUFTRAG VARCHAR(20);
+ALTER TABLE ZEITBU ALTER ZS_AUFTRAG POSITION 5;
 
 /*$U 18*/
-ALTER TABLE ZBKOMP ALTER AUFTRAG TYPE VARCHAR(20);
+/* Recreated instead of ALTER TYPE for the same reason as ZS_AUFTRAG in step 17. */
+ALTER TABLE ZBKOMP DROP AUFTRAG;
+ALTER TABLE ZBKOMP ADD AUFTRAG VARCHAR(20);
+ALTER TABLE ZBKOMP ALTER AUFTRAG POSITION 6;
 ALTER TABLE ZBKOMP ADD Begin_Zeit TIMESTAMP;
 ALTER TABLE ZBKOMP ADD Ende_Zeit TIMESTAMP;
-UPDATE ZBKOMP SET AUFTRAG = NULL;
 
 /*$U 19*/
 ALTER TABLE WOCHENMOD ADD WMOD_SCHICHTVON TIME;
