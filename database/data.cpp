@@ -4,6 +4,9 @@
 #include "database/messages.h"
 #include "database/programfolder.h"
 
+#include "database/fbstatement.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +15,11 @@ namespace {
 
 const QString kSection = QStringLiteral("DataBase");
 const QString kKeyPath = QStringLiteral("DatenBankPfad");
-const QString kKeyUser = QStringLiteral("DatenBankBenutzer");
 
 } // namespace
 
 TData::TData(const QString& programFolder)
-    : TrDef(IBDatabase, db::Isolation::ReadCommitted), m_programFolder(programFolder)
+    : TrDef(IBDatabase, db::Isolation::ReadCommitted), Sql(TrDef), m_programFolder(programFolder)
 {
     IBDatabase.DatabaseNumber = kDatabaseNumber;
     IBDatabase.VersionGeneratorName = QStringLiteral("TallwerkVersion");
@@ -44,9 +46,10 @@ QStringList TData::CreationScript()
 bool TData::DataModuleCreate()
 {
     m_setup = std::make_unique<TSetup>(SettingsFilePath(m_programFolder));
-    m_user = m_setup->ReadString(kKeyUser, QStringLiteral("SYSDBA"));
+    ReadBaseSettings(*m_setup, BaseSettings);
+    m_user = m_setup->DatenBankBenutzer();
     if (m_password.isEmpty())
-        m_password = qEnvironmentVariable("TALLWERK_DB_PASSWORD");
+        m_password = m_setup->ReadDatabasePassword();
     m_databasePath = m_setup->ReadString(kKeyPath, DefaultDatabasePath(m_programFolder));
     if (Connect())
         return true;
@@ -112,6 +115,7 @@ bool TData::IBDatabaseAfterConnect()
         return false;
     }
     m_setup->WriteString(kKeyPath, m_databasePath);
+    LoadLookupLists();
     try {
         IBDB.open(connectParams());
     } catch (const db::DbError& e) {
@@ -187,5 +191,89 @@ bool TData::ConnectInteractive()
         }
         if (!m_dialog)
             return false;
+    }
+}
+
+int TData::NewId()
+{
+    try {
+        BeginWork();
+        return db::selectValue(TrDef, QStringLiteral("EXECUTE PROCEDURE GET_AUTOLINK")).toInt();
+    } catch (const db::DbError& e) {
+        messages().error(QStringLiteral("Fehler bei SQL Befehl NewId\n") + e.message());
+        return 0;
+    }
+}
+
+void TData::BeginWork()
+{
+    try {
+        TrDef.ensureStarted();
+    } catch (const db::DbError& e) {
+        messages().error(e.message());
+    }
+}
+
+void TData::CommitWork(bool restart)
+{
+    try {
+        TrDef.commit();
+        if (restart)
+            TrDef.start();
+    } catch (const db::DbError& e) {
+        messages().error(e.message());
+        TrDef.rollback();
+    }
+}
+
+void TData::RollbackWork()
+{
+    TrDef.rollback();
+}
+
+void TData::CreateYearCalendar(int employeeId, int year)
+{
+    if (Sql.Ibcount(QStringLiteral("MIKAL"), QStringLiteral("WHERE MIKAL_MAID = %1 AND MIKAL_JAHR = %2").arg(employeeId).arg(year)) > 0)
+        return;
+    BeginWork();
+    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+        Sql.IBInsert(QStringLiteral("MIKAL"),
+                     {QStringLiteral("MIKAL_DATE"), day.toString(QStringLiteral("dd.MM.yyyy")),
+                      QStringLiteral("MIKAL_MONAT"), day.month(), QStringLiteral("MIKAL_JAHR"), year,
+                      QStringLiteral("MIKAL_STATUS"), 0, QStringLiteral("MIKAL_MAID"), employeeId});
+        if (!Sql.LastOk())
+            return;  // reported and rolled back: no part of the year stays
+    }
+    CommitWork(false);
+}
+
+void TData::LoadLookupLists()
+{
+    Lookups.Load(Sql);
+}
+
+void TData::FilterEmployeeQuery(TQuery& query, const BoxSelection& tariff, const BoxSelection& costCentre,
+                                const BoxSelection& group)
+{
+    query.Close();
+    const int whereLine = FindWhereLine(query.SQL);
+    if (whereLine >= 0)
+        query.SQL = query.SQL.mid(0, whereLine + 1);
+    QStringList conditions;
+    // The ids come from the lookup lists; as integers they cannot carry any SQL.
+    if (tariff.index > 0)
+        conditions << QStringLiteral("a.TRF_NR=%1 ").arg(tariff.id.toInt());
+    if (group.index > 0)
+        conditions << QStringLiteral("a.MA_GRPNR=%1 ").arg(group.id.toInt());
+    if (costCentre.index > 0)
+        conditions << QStringLiteral("a.KST_NR=%1 ").arg(costCentre.id.toInt());
+    if (!conditions.isEmpty())
+        query.SQL << QStringLiteral(" AND ") + conditions.join(QStringLiteral(" AND "));
+    try {
+        BeginWork();
+        query.Open(TrDef);
+    } catch (const db::DbError& e) {
+        messages().error(e.message());
+        query.Close();
     }
 }

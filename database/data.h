@@ -1,9 +1,12 @@
 #pragma once
 
+#include "database/basesettings.h"
 #include "database/fbtransaction.h"
 #include "database/meboibconnection.h"
 #include "database/meboibdb.h"
+#include "database/lookuplists.h"
 #include "database/setup.h"
+#include "database/sqlaccess.h"
 
 #include <QString>
 #include <memory>
@@ -35,7 +38,8 @@ public:
     // Without a dialog, a connect that fails for any reason but a missing file ends the
     // start; a missing file at the configured path is created.
     void setDatabaseDialog(IDatabaseDialog* dialog) { m_dialog = dialog; }
-    // The database password for this run, in memory only.
+    // The database password for this run, in memory only; without it the protected
+    // password of the settings file is used.
     void setDatabasePassword(const QString& password) { m_password = password; }
 
     // Start-up connect. Returns false when the program must end (nothing usable open).
@@ -55,6 +59,9 @@ public:
     db::FbTransaction TrDef;
     TMeboIbDb IBDB;
     TSetup& Setup() { return *m_setup; }
+    // The base values, read at start-up; written by WriteBaseSettings.
+    TBaseSettings BaseSettings;
+    void WriteBaseSettings() { ::WriteBaseSettings(*m_setup, BaseSettings); }
 
     long LastErrorCode = 0;
     QString LastErrorValue;
@@ -63,6 +70,26 @@ public:
     bool LastErrorMissingFile = false;
     // True when the last connect failed in the schema upgrade; the program must end.
     bool UpgradeFailed = false;
+
+    // The shared SQL operations on TrDef.
+    TSqlAccess Sql;
+    // The lookup lists of the combo boxes.
+    TLookupLists Lookups;
+
+    // A new key for any row of any table (GET_AUTOLINK); 0 after a reported error.
+    int NewId();
+    // Starts TrDef when it is not active.
+    void BeginWork();
+    void CommitWork(bool restart);
+    void RollbackWork();
+    // Creates the employee's calendar rows of a year unless the year has any.
+    void CreateYearCalendar(int employeeId, int year);
+    void LoadLookupLists();
+    // Narrows an employee list query by the selected tariff, cost centre and group
+    // (index 0 of a box is its empty entry: no condition) and opens it again.
+    struct BoxSelection { int index = 0; QVariant id; };
+    void FilterEmployeeQuery(TQuery& query, const BoxSelection& tariff, const BoxSelection& costCentre,
+                             const BoxSelection& group);
 
     // The creation script delivered with the program.
     static QStringList CreationScript();

@@ -162,6 +162,7 @@ TEST(Upgrade, ADatabaseWithTablesButNoVersionFailsOnItsFirstStatementAndStaysAsI
     probe.reopen();
     EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")).toInt(), tablesBefore);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 0);
+    EXPECT_EQ(probe.conn.readVersion(), -1);  // no version generator left behind
 }
 
 TEST(Upgrade, ADatabaseAboveTheCurrentVersionIsUsedUnchanged)

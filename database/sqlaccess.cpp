@@ -1,0 +1,135 @@
+#include "database/sqlaccess.h"
+
+#include "database/dberror.h"
+#include "database/fbstatement.h"
+#include "database/fbtransaction.h"
+#include "database/messages.h"
+#include "database/sqltext.h"
+
+namespace {
+
+QString statementText(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TSqlAccess::TSqlAccess(db::FbTransaction& shared) : m_shared(shared) {}
+
+void TSqlAccess::report(const QString& operation, OnError onError)
+{
+    m_lastOk = false;
+    messages().error(QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + m_lastStatement);
+    messages().setClipboard(QString());
+    messages().setClipboard(m_lastStatement);
+    if (onError == OnError::RollBack)
+        m_shared.rollback();
+}
+
+QVariant TSqlAccess::readFirst(const QStringList& lines, const QString& operation)
+{
+    m_lastStatement = statementText(lines);
+    m_lastOk = true;
+    try {
+        m_shared.ensureStarted();
+        return db::selectValue(m_shared, m_lastStatement);
+    } catch (const std::exception&) {
+        report(operation, OnError::KeepTransaction);
+        return {};
+    }
+}
+
+bool TSqlAccess::execute(const QStringList& lines, const QString& operation, bool ownTransaction)
+{
+    m_lastStatement = statementText(lines);
+    m_lastOk = true;
+    try {
+        if (ownTransaction)
+            m_shared.commit();
+        m_shared.ensureStarted();
+        db::execSql(m_shared, m_lastStatement);
+        if (ownTransaction)
+            m_shared.commit();
+        return true;
+    } catch (const std::exception&) {
+        report(operation, OnError::RollBack);
+        return false;
+    }
+}
+
+int TSqlAccess::IB_Read(const QString& table, const QString& column, const QVariantList& where)
+{
+    return readFirst(SelectLines(table, column, where), QStringLiteral("IB_Read")).toInt();
+}
+
+QString TSqlAccess::Reads(const QString& table, const QString& column, const QVariantList& where)
+{
+    return readFirst(SelectLines(table, column, where), QStringLiteral("Reads")).toString();
+}
+
+int TSqlAccess::Ibcount(const QString& table, const QVariantList& where)
+{
+    return readFirst(CountLines(table, where), QStringLiteral("Ibcount")).toInt();
+}
+
+int TSqlAccess::Ibcount(const QString& table, const QString& conditionText)
+{
+    return readFirst(CountLines(table, conditionText), QStringLiteral("Ibcount")).toInt();
+}
+
+bool TSqlAccess::IBExists(const QString& table, const QVariantList& where)
+{
+    return Ibcount(table, where) > 0;
+}
+
+int TSqlAccess::IBMax(const QString& table, const QString& column)
+{
+    m_lastStatement = statementText(MaxLines(table, column));
+    try {
+        m_shared.ensureStarted();
+        return db::selectValue(m_shared, m_lastStatement).toInt();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool TSqlAccess::IBExec(const QString& statement, bool ownTransaction)
+{
+    return execute({statement}, QStringLiteral("IBExec"), ownTransaction);
+}
+
+void TSqlAccess::IBInsert(const QString& table, const QVariantList& columnValues, bool ownTransaction)
+{
+    execute(InsertLines(table, columnValues), QStringLiteral("Insert"), ownTransaction);
+}
+
+void TSqlAccess::IBUpdate(const QString& table, const QVariantList& columnValues, const QVariantList& where,
+                          bool ownTransaction)
+{
+    execute(UpdateLines(table, columnValues, where), QStringLiteral("Update"), ownTransaction);
+}
+
+void TSqlAccess::IBDelete(const QString& table, const QVariantList& where, bool ownTransaction)
+{
+    execute(DeleteLines(table, where), QStringLiteral("Delete"), ownTransaction);
+}
+
+int TSqlAccess::IBSelect(const QString& statement)
+{
+    m_lastStatement = statement;
+    m_lastOk = true;
+    m_query.Close();
+    m_query.SQL = QStringList{statement};
+    try {
+        m_shared.ensureStarted();
+        m_query.Open(m_shared);
+    } catch (const std::exception&) {
+        m_query.Close();
+        report(QStringLiteral("Select "), OnError::RollBack);
+        return 0;
+    }
+    if (m_query.RecordCount() == 0)
+        m_query.Close();
+    return m_query.RecordCount();
+}

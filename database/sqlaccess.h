@@ -1,0 +1,57 @@
+#pragma once
+
+#include "database/tquery.h"
+
+#include <QStringList>
+#include <QVariant>
+
+namespace db { class FbConnection; class FbTransaction; }
+
+// The shared SQL operations: statements built from a table and value lists (see sqltext.h),
+// run on the shared transaction, each error reported in one way. No operation lets an
+// exception reach its caller: on error the user sees "Fehler bei SQL Befehl " with the
+// operation and the statement, the statement goes to the clipboard, the shared transaction
+// is rolled back (not for the reading forms and the counts), and the neutral result comes
+// back (0, false, empty).
+//
+// With the own-transaction flag, the running shared transaction is committed first, the
+// statement runs in a new one, which is committed too.
+class TSqlAccess
+{
+public:
+    explicit TSqlAccess(db::FbTransaction& shared);
+
+    int IB_Read(const QString& table, const QString& column, const QVariantList& where);
+    QString Reads(const QString& table, const QString& column, const QVariantList& where);
+    int Ibcount(const QString& table, const QVariantList& where);
+    int Ibcount(const QString& table, const QString& conditionText);
+    bool IBExists(const QString& table, const QVariantList& where);
+    int IBMax(const QString& table, const QString& column);  // 0 on error, silently
+    bool IBExec(const QString& statement, bool ownTransaction = false);
+    void IBInsert(const QString& table, const QVariantList& columnValues, bool ownTransaction = false);
+    void IBUpdate(const QString& table, const QVariantList& columnValues, const QVariantList& where,
+                  bool ownTransaction = false);
+    void IBDelete(const QString& table, const QVariantList& where, bool ownTransaction = false);
+    // Runs a select on the shared query; returns the number of rows (0: the query is closed).
+    int IBSelect(const QString& statement);
+    void IBCloseSelect() { m_query.Close(); }
+    // The shared query of IBSelect; valid until the next IBSelect or IBCloseSelect.
+    TQuery& Query() { return m_query; }
+
+    // Whether the last operation ran without error.
+    bool LastOk() const { return m_lastOk; }
+    // The text of the last statement, as run.
+    const QString& LastStatement() const { return m_lastStatement; }
+
+private:
+    enum class OnError { RollBack, KeepTransaction };
+
+    QVariant readFirst(const QStringList& lines, const QString& operation);
+    bool execute(const QStringList& lines, const QString& operation, bool ownTransaction);
+    void report(const QString& operation, OnError onError);
+
+    db::FbTransaction& m_shared;
+    TQuery m_query;
+    QString m_lastStatement;
+    bool m_lastOk = true;
+};
