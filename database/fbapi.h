@@ -28,4 +28,23 @@ auto call(F&& f)
     }
 }
 
+// Ends an interface with a closing call (detach, rollback, close, free), which also releases
+// it. When the call fails, nothing more can be done with the interface: it is released
+// without it. Afterwards the pointer is null.
+template <typename I, typename F>
+void closeOrRelease(I*& iface, F&& closing) noexcept
+{
+    if (!iface)
+        return;
+    try {
+        call([&](Firebird::ThrowStatusWrapper* st) { closing(iface, st); });
+        iface = nullptr;
+    } catch (const DbError&) {
+    }
+    if (iface) {
+        iface->release();
+        iface = nullptr;
+    }
+}
+
 } // namespace db::fb

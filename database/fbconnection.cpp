@@ -82,18 +82,7 @@ void FbConnection::create(const ConnectParams& params, int pageSize)
 
 void FbConnection::close() noexcept
 {
-    if (!m_attachment)
-        return;
-    try {
-        fb::call([&](ThrowStatusWrapper* st) { m_attachment->detach(st); });
-        m_attachment = nullptr;
-    } catch (const DbError&) {
-        // A lost server connection cannot be detached cleanly; drop our side of it.
-    }
-    if (m_attachment) {
-        m_attachment->release();
-        m_attachment = nullptr;
-    }
+    fb::closeOrRelease(m_attachment, [](IAttachment* a, ThrowStatusWrapper* st) { a->detach(st); });
 }
 
 } // namespace db

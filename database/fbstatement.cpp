@@ -123,17 +123,7 @@ void FbStatement::unprepare() noexcept
 {
     close();
     releaseMetadata();
-    if (m_statement) {
-        try {
-            fb::call([&](ThrowStatusWrapper* st) { m_statement->free(st); });
-            m_statement = nullptr;
-        } catch (const DbError&) {
-        }
-        if (m_statement) {
-            m_statement->release();
-            m_statement = nullptr;
-        }
-    }
+    fb::closeOrRelease(m_statement, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
     m_params.clear();
     m_columns.clear();
 }
@@ -316,17 +306,7 @@ void FbStatement::close() noexcept
 {
     m_singletonPending = false;
     m_hasRow = false;
-    if (!m_cursor)
-        return;
-    try {
-        fb::call([&](ThrowStatusWrapper* st) { m_cursor->close(st); });
-        m_cursor = nullptr;
-    } catch (const DbError&) {
-    }
-    if (m_cursor) {
-        m_cursor->release();
-        m_cursor = nullptr;
-    }
+    fb::closeOrRelease(m_cursor, [](IResultSet* c, ThrowStatusWrapper* st) { c->close(st); });
 }
 
 quint64 FbStatement::affectedRows() const

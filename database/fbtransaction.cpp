@@ -57,18 +57,7 @@ void FbTransaction::commit()
 
 void FbTransaction::rollback() noexcept
 {
-    if (!isActive())
-        return;
-    try {
-        fb::call([&](ThrowStatusWrapper* st) { m_handle->rollback(st); });
-        m_handle = nullptr;
-    } catch (const DbError&) {
-        // The connection is gone; the server rolls back on its own.
-    }
-    if (m_handle) {
-        m_handle->release();
-        m_handle = nullptr;
-    }
+    fb::closeOrRelease(m_handle, [](ITransaction* t, ThrowStatusWrapper* st) { t->rollback(st); });
 }
 
 } // namespace db
