@@ -117,13 +117,18 @@ void TSqlAccess::IBDelete(const QString& table, const QVariantList& where, bool 
 
 int TSqlAccess::IBSelect(const QString& statement)
 {
+    return IBSelect(statement, {});
+}
+
+int TSqlAccess::IBSelect(const QString& statement, const QVariantList& params)
+{
     m_lastStatement = statement;
     m_lastOk = true;
     m_query.Close();
     m_query.SQL = QStringList{statement};
     try {
         m_shared.ensureStarted();
-        m_query.Open(m_shared);
+        m_query.Open(m_shared, params);
     } catch (const std::exception&) {
         m_query.Close();
         report(QStringLiteral("Select "), OnError::RollBack);

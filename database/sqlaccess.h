@@ -34,6 +34,8 @@ public:
     void IBDelete(const QString& table, const QVariantList& where, bool ownTransaction = false);
     // Runs a select on the shared query; returns the number of rows (0: the query is closed).
     int IBSelect(const QString& statement);
+    // The same with "?" parameters, for values that come from outside.
+    int IBSelect(const QString& statement, const QVariantList& params);
     void IBCloseSelect() { m_query.Close(); }
     // The shared query of IBSelect; valid until the next IBSelect or IBCloseSelect.
     TQuery& Query() { return m_query; }

@@ -47,11 +47,12 @@ void TQuery::Prepare(db::FbTransaction& transaction)
     m_fields = fieldNamesOf(st);
 }
 
-void TQuery::Open(db::FbTransaction& transaction)
+void TQuery::Open(db::FbTransaction& transaction, const QVariantList& params)
 {
     Close();
     db::FbStatement st(transaction);
     st.prepare(SQL.join(QLatin1Char('\n')));
+    st.bindAll(params);
     m_fields = fieldNamesOf(st);
     st.execute();
     while (st.next()) {

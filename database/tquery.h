@@ -46,7 +46,7 @@ public:
     // Reads the field names without fetching rows. Throws db::DbError.
     void Prepare(db::FbTransaction& transaction);
     // Runs the statement and reads every row. Throws db::DbError; the query is then closed.
-    void Open(db::FbTransaction& transaction);
+    void Open(db::FbTransaction& transaction, const QVariantList& params = {});
     void Close();
     bool Active() const { return m_active; }
 

@@ -1,0 +1,88 @@
+#include "engine/buchen.h"
+
+#include "database/data.h"
+#include "database/messages.h"
+
+namespace {
+
+bool putsIn(int kind) { return kind == 1 || kind == 4; }
+
+// MA_STATUS after a booking: 1 present, 0 absent, 2 in a break; wage-type bookings and
+// the end of an order leave it as it was.
+int presenceAfter(int kind, int stored)
+{
+    switch (kind) {
+    case 1: case 4: case 7: return 1;
+    case 2: return 0;
+    case 3: return 2;
+    default: return stored;
+    }
+}
+
+QString momentText(TimeMs t)
+{
+    return tv::toDateTime(t).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+} // namespace
+
+int BookingStatusFor(int lastKind, int newKind)
+{
+    if (lastKind == 0)
+        return 0;
+    if (newKind == 4 && lastKind != 3)
+        return 2;
+    if (putsIn(lastKind) && putsIn(newKind))
+        return 1;
+    if (!putsIn(lastKind) && !putsIn(newKind))
+        return 4;
+    return 0;
+}
+
+int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
+                  const QString& costCentre, const QString& costUnit)
+{
+    TSqlAccess& sql = data.Sql;
+    if (sql.IBSelect(QStringLiteral("SELECT MA_LASTBUID, MA_STATUS FROM MITARBEITER WHERE MA_ID=%1").arg(employeeId)) == 0)
+        return 0;
+    const int lastBooking = sql.Query().FieldByName(QStringLiteral("MA_LASTBUID")).toInt();
+    const int storedPresence = sql.Query().FieldByName(QStringLiteral("MA_STATUS")).toInt();
+    sql.IBCloseSelect();
+
+    int lastKind = 0;
+    if (lastBooking > 0 && sql.IBSelect(QStringLiteral("SELECT ZS_ART, ZS_STAT FROM ZEITBU WHERE ZS_ID=%1").arg(lastBooking)) > 0) {
+        lastKind = sql.Query().FieldByName(QStringLiteral("ZS_ART")).toInt();
+        sql.IBCloseSelect();
+    }
+    const int status = (kind == 7 || kind == 8) ? 0 : BookingStatusFor(lastKind, kind);
+
+    const int id = data.NewId();
+    if (id == 0)
+        return 0;
+    data.CommitWork(true);
+    sql.IBInsert(QStringLiteral("ZEITBU"),
+                 {QStringLiteral("ZS_ID"), id, QStringLiteral("ZS_BUTIME"), momentText(moment),
+                  QStringLiteral("ZS_BUDATE"), tv::toDate(moment).toString(QStringLiteral("dd.MM.yyyy")),
+                  QStringLiteral("ZS_MAID"), employeeId, QStringLiteral("ZS_AUFTRAG"), order,
+                  QStringLiteral("ZS_ART"), kind, QStringLiteral("ZS_STAT"), status, QStringLiteral("ZS_LAID"), wageTypeId,
+                  QStringLiteral("ZS_KST"), costCentre, QStringLiteral("ZS_KTR"), costUnit});
+    if (!sql.LastOk())
+        return 0;
+    sql.IBUpdate(QStringLiteral("MITARBEITER"),
+                 {QStringLiteral("MA_LASTBUID"), id, QStringLiteral("MA_STATUS"), presenceAfter(kind, storedPresence)},
+                 {QStringLiteral("MA_ID="), employeeId});
+    if (!sql.LastOk())
+        return 0;  // reported and rolled back together with the booking
+    data.CommitWork(false);
+    return id;
+}
+
+int InsertOrderBooking(TData& data, const QString& order, int kind, int employeeId, TimeMs moment)
+{
+    if (order.trimmed().isEmpty()) {
+        messages().warning(QStringLiteral("Die Auftragnummer ist leer."));
+        return 0;
+    }
+    data.BeginWork();
+    return InsertBooking(data, kind, employeeId, 0, order, moment, QString(), QString());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "database/timevalue.h"
+
+#include <QString>
+
+class TData;
+
+// The first status code of a new booking of kind newKind when the employee's last stored
+// booking has kind lastKind (0: no last booking).
+int BookingStatusFor(int lastKind, int newKind);
+
+// Stores one raw booking with its first status code and makes it the employee's last
+// booking, with the presence status it leads to. Returns the new booking's key; 0 when
+// nothing was stored (no such employee, or a statement error that was reported).
+int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
+                  const QString& costCentre, const QString& costUnit);
+
+// An order booking: refuses an empty order number with the warning "Die Auftragnummer ist
+// leer.", otherwise InsertBooking without wage type, cost centre or cost unit. Returns the
+// new key or 0.
+int InsertOrderBooking(TData& data, const QString& order, int kind, int employeeId, TimeMs moment);

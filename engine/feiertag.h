@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/timevalue.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+
+class TSqlAccess;
+
+// One active holiday or closing day as the evaluation sees it: its date and the three
+// flags kept with the day (the evaluation does not use the flags).
+struct TFeiertagDat
+{
+    QDate Datum;
+    bool Urlaub = false;
+    bool Kurzarb = false;
+    bool Unbez = false;
+};
+
+// The holiday lookup of one evaluation run: loads the active rows of FEIERTAG a year at a
+// time and answers whether a day is a holiday. Every year is read at most once per object;
+// the holidays of all years read stay in the list.
+class TFeiertag
+{
+public:
+    explicit TFeiertag(TSqlAccess& sql);
+
+    // Loads the active holidays of `year` unless that year was read before by this object.
+    // A year without any active row shows the error box once and then has no holidays;
+    // a statement error is reported by the shared SQL operations and loads nothing.
+    void LoadYear(int year);
+    // LoadYear of the date's year; an invalid date loads nothing.
+    void LoadForDate(const QDate& date);
+
+    // True when a loaded holiday falls on `date`; false for an invalid date.
+    bool IsHoliday(const QDate& date) const;
+    // The same for the date part of a moment; false for tv::kUnset.
+    bool IsHoliday(TimeMs moment) const;
+
+    // The year read last; -1 before the first LoadYear.
+    int LoadedYear() const { return m_loadedYear; }
+    // Every holiday read so far, each year in date order.
+    const QList<TFeiertagDat>& Holidays() const { return m_holidays; }
+
+private:
+    void appendRows();
+
+    TSqlAccess& m_sql;
+    int m_loadedYear = -1;
+    QSet<int> m_readYears;
+    QList<TFeiertagDat> m_holidays;
+};
+
+// The error box of a year without any active holiday.
+QString HolidaysNotLoadedText(int year);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "database/timevalue.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+class TData;
+class TZeitmodell;
+
+// One booking in memory. Bookings added by the completion steps have id 0.
+struct TZeitscheibeDat
+{
+    int id = 0;
+    int kind = 0;          // ZS_ART
+    int status = 0;        // ZS_STAT
+    QString order;         // ZS_AUFTRAG
+    QString costCentre;    // ZS_KST
+    QString costUnit;      // ZS_KTR
+    int wageType = 0;      // ZS_LAID, 0 for NULL
+    TimeMs booked = 0;     // ZS_BUTIME
+    TimeMs effective = 0;  // the booked time, rounded where the model says so
+};
+
+using TZeitscheibeList = std::vector<TZeitscheibeDat>;
+
+// The bookings of one employee and period, completed (shifts over midnight, automatic go,
+// automatic breaks, duplicates), checked for a plausible sequence and rounded. Only the
+// status codes of faulty bookings and the employee's error marker are written back.
+class TZeitscheibe
+{
+public:
+    TZeitscheibe(TData& data, TZeitmodell& model);
+
+    // Loads, completes, checks and rounds. True when the period has bookings and none
+    // got a status code.
+    bool LoadBookings(int employeeId, const QDate& first, const QDate& last);
+    // True when an overtime approval of the loaded employee covers the date.
+    bool IsOvertimeApproved(const QDate& date);
+
+    int EmployeeId() const { return m_employee; }
+    const QString& ModelName() const { return m_modelName; }
+    int ErrorCount() const { return m_errors; }
+    const TZeitscheibeList& PreviousDay() const { return m_previous; }
+    const TZeitscheibeList& Bookings() const { return m_period; }
+    const TZeitscheibeList& NextDay() const { return m_next; }
+
+    // The steps of LoadBookings, in the order it runs them.
+    void ContinueFromPreviousDay();
+    void InsertAutomaticGo();
+    void ContinueIntoNextDay();
+    void MergeBreakIntoGo();
+    void ConvertAutomaticBreaks();
+    void RemoveDuplicates();
+    void CheckSequence();
+    void RoundComeAndGo();
+    void RoundBreaks();
+    // Sets a booking's status, writes it and the employee's error marker.
+    void FlagBooking(TZeitscheibeDat& booking, int code);
+
+private:
+    void readBookings();
+
+    TData& m_data;
+    TZeitmodell& m_model;
+    int m_employee = 0;
+    QString m_modelName;
+    QDate m_first;
+    QDate m_last;
+    int m_errors = 0;
+    TZeitscheibeList m_previous;
+    TZeitscheibeList m_period;
+    TZeitscheibeList m_next;
+};
+
+// Rounding helpers, shared with the evaluation: whether t lies in the window from..to
+// (times of day; a window over midnight judged from t's own day), and t rounded to
+// `step` minutes (halves to even; seconds dropped).
+bool InTimeWindow(TimeMs t, TimeMs from, TimeMs to);
+TimeMs RoundToMinutes(TimeMs t, int step);
