@@ -134,6 +134,8 @@ void TData::IBDatabaseBeforeDisconnect()
 
 void TData::Disconnect()
 {
+    m_autolink.reset();
+    Sql.ClearStatementCache();
     if (!IBDatabase.isOpen() && !IBDB.isOpen())
         return;
     IBDatabaseBeforeDisconnect();
@@ -198,7 +200,12 @@ int TData::NewId()
 {
     try {
         BeginWork();
-        return db::selectValue(TrDef, QStringLiteral("EXECUTE PROCEDURE GET_AUTOLINK")).toInt();
+        if (!m_autolink) {
+            m_autolink = std::make_unique<db::FbStatement>(TrDef);
+            m_autolink->prepare(QStringLiteral("EXECUTE PROCEDURE GET_AUTOLINK"));
+        }
+        m_autolink->execute();
+        return m_autolink->next() ? m_autolink->value(0).toInt() : 0;
     } catch (const db::DbError& e) {
         messages().error(QStringLiteral("Fehler bei SQL Befehl NewId\n") + e.message());
         return 0;

@@ -11,7 +11,7 @@
 #include <QString>
 #include <memory>
 
-namespace db { class DbError; }
+namespace db { class DbError; class FbStatement; }
 
 // Lets the user edit the database path (the database dialog of the window shell).
 class IDatabaseDialog
@@ -109,5 +109,7 @@ private:
     QString m_user;
     QString m_password;
     IDatabaseDialog* m_dialog = nullptr;
+    // "EXECUTE PROCEDURE GET_AUTOLINK", prepared once per connection.
+    std::unique_ptr<db::FbStatement> m_autolink;
     bool m_lastAttemptFailed = false;
 };

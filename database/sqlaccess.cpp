@@ -6,6 +6,8 @@
 #include "database/messages.h"
 #include "database/sqltext.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString statementText(const QStringList& lines)
@@ -13,9 +15,55 @@ QString statementText(const QStringList& lines)
     return lines.join(QLatin1Char('\n'));
 }
 
+constexpr qsizetype kMaxPreparedStatements = 64;
+
 } // namespace
 
 TSqlAccess::TSqlAccess(db::FbTransaction& shared) : m_shared(shared) {}
+
+TSqlAccess::~TSqlAccess() = default;
+
+void TSqlAccess::ClearStatementCache()
+{
+    m_prepared.clear();
+}
+
+db::FbStatement& TSqlAccess::prepared(const QString& text)
+{
+    auto it = m_prepared.find(text);
+    if (it != m_prepared.end())
+        return **it;
+    if (m_prepared.size() >= kMaxPreparedStatements)
+        m_prepared.clear();
+    auto statement = std::make_shared<db::FbStatement>(m_shared);
+    statement->prepare(text);
+    return *m_prepared.insert(text, statement).value();
+}
+
+bool TSqlAccess::executePrepared(const ParamStatement& statement, const QStringList& lines, const QString& operation,
+                                 bool ownTransaction)
+{
+    if (!statement.ok)
+        return execute(lines, operation, ownTransaction);
+    m_lastOk = true;
+    try {
+        if (ownTransaction)
+            m_shared.commit();
+        m_shared.ensureStarted();
+        db::FbStatement& st = prepared(statement.text);
+        st.bindAll(statement.params);
+        st.execute();
+        if (ownTransaction)
+            m_shared.commit();
+        m_lastStatement = statementText(lines);
+        return true;
+    } catch (const std::exception&) {
+        m_lastStatement = statementText(lines);
+        report(operation, OnError::RollBack);
+        return false;
+    }
+}
+
 
 void TSqlAccess::report(const QString& operation, OnError onError)
 {
@@ -96,23 +144,30 @@ int TSqlAccess::IBMax(const QString& table, const QString& column)
 
 bool TSqlAccess::IBExec(const QString& statement, bool ownTransaction)
 {
+    // A change of the schema must not meet statements prepared on the old one.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(statement).hasMatch())
+        ClearStatementCache();
     return execute({statement}, QStringLiteral("IBExec"), ownTransaction);
 }
 
 void TSqlAccess::IBInsert(const QString& table, const QVariantList& columnValues, bool ownTransaction)
 {
-    execute(InsertLines(table, columnValues), QStringLiteral("Insert"), ownTransaction);
+    executePrepared(InsertStatement(table, columnValues), InsertLines(table, columnValues), QStringLiteral("Insert"),
+                    ownTransaction);
 }
 
 void TSqlAccess::IBUpdate(const QString& table, const QVariantList& columnValues, const QVariantList& where,
                           bool ownTransaction)
 {
-    execute(UpdateLines(table, columnValues, where), QStringLiteral("Update"), ownTransaction);
+    executePrepared(UpdateStatement(table, columnValues, where), UpdateLines(table, columnValues, where),
+                    QStringLiteral("Update"), ownTransaction);
 }
 
 void TSqlAccess::IBDelete(const QString& table, const QVariantList& where, bool ownTransaction)
 {
-    execute(DeleteLines(table, where), QStringLiteral("Delete"), ownTransaction);
+    executePrepared(DeleteStatement(table, where), DeleteLines(table, where), QStringLiteral("Delete"), ownTransaction);
 }
 
 int TSqlAccess::IBSelect(const QString& statement)

@@ -2,10 +2,13 @@
 
 #include "database/tquery.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
-namespace db { class FbConnection; class FbTransaction; }
+namespace db { class FbConnection; class FbStatement; class FbTransaction; }
+struct ParamStatement;
 
 // The shared SQL operations: statements built from a table and value lists (see sqltext.h),
 // run on the shared transaction, each error reported in one way. No operation lets an
@@ -20,6 +23,10 @@ class TSqlAccess
 {
 public:
     explicit TSqlAccess(db::FbTransaction& shared);
+    ~TSqlAccess();
+
+    // Frees the prepared statements (before a disconnect and before changes of the schema).
+    void ClearStatementCache();
 
     int IB_Read(const QString& table, const QString& column, const QVariantList& where);
     QString Reads(const QString& table, const QString& column, const QVariantList& where);
@@ -50,10 +57,16 @@ private:
 
     QVariant readFirst(const QStringList& lines, const QString& operation);
     bool execute(const QStringList& lines, const QString& operation, bool ownTransaction);
+    // Runs the statement in its parameter form, prepared once per shape; on error the
+    // literal lines are what the user sees.
+    bool executePrepared(const ParamStatement& statement, const QStringList& lines, const QString& operation,
+                         bool ownTransaction);
+    db::FbStatement& prepared(const QString& text);
     void report(const QString& operation, OnError onError);
 
     db::FbTransaction& m_shared;
     TQuery m_query;
     QString m_lastStatement;
     bool m_lastOk = true;
+    QHash<QString, std::shared_ptr<db::FbStatement>> m_prepared;
 };

@@ -123,3 +123,92 @@ QStringList DeleteLines(const QString& table, const QVariantList& where)
 {
     return withWhere({QStringLiteral("Delete from ") + table}, where);
 }
+
+namespace {
+
+// A value as a statement parameter: the kinds SqlValue writes as literals.
+bool asParameter(const QVariant& value, QVariantList& params)
+{
+    if (!value.isValid() || value.isNull()) {
+        params << QVariant();
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::QString:
+    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime:
+        params << value;
+        return true;
+    case QMetaType::Bool:
+        params << (value.toBool() ? 1 : 0);
+        return true;
+    case QMetaType::QChar:
+        params << QString(value.toChar());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The condition clause with placeholders; mirrors BuildWhere.
+QString whereWithParameters(const QVariantList& where, QVariantList& params, bool& ok)
+{
+    if (where.isEmpty())
+        return QString();
+    if (where.size() == 1) {
+        const QString only = where[0].toString();
+        if (only.isEmpty())
+            return QString();
+        if (only.mid(1, 6).compare(QStringLiteral("WHERE "), Qt::CaseInsensitive) == 0)
+            return only;
+    }
+    QString clause = QStringLiteral(" WHERE ");
+    for (qsizetype i = 0; i < where.size(); i += 2) {
+        if (i > 0)
+            clause += QStringLiteral(" AND ");
+        clause += where[i].toString();
+        if (i + 1 < where.size()) {
+            clause += QLatin1Char('?');
+            ok = asParameter(where[i + 1], params) && ok;
+        }
+    }
+    return clause;
+}
+
+} // namespace
+
+ParamStatement InsertStatement(const QString& table, const QVariantList& columnValues)
+{
+    ParamStatement st;
+    QStringList columns;
+    QStringList marks;
+    for (qsizetype i = 0; i + 1 < columnValues.size(); i += 2) {
+        columns << columnValues[i].toString();
+        marks << QStringLiteral("?");
+        st.ok = asParameter(columnValues[i + 1], st.params) && st.ok;
+    }
+    st.text = QStringLiteral("Insert INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+            + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    return st;
+}
+
+ParamStatement UpdateStatement(const QString& table, const QVariantList& columnValues, const QVariantList& where)
+{
+    ParamStatement st;
+    QStringList assignments;
+    for (qsizetype i = 0; i + 1 < columnValues.size(); i += 2) {
+        assignments << columnValues[i].toString() + QStringLiteral(" = ?");
+        st.ok = asParameter(columnValues[i + 1], st.params) && st.ok;
+    }
+    st.text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','))
+            + whereWithParameters(where, st.params, st.ok);
+    return st;
+}
+
+ParamStatement DeleteStatement(const QString& table, const QVariantList& where)
+{
+    ParamStatement st;
+    st.text = QStringLiteral("Delete from ") + table + whereWithParameters(where, st.params, st.ok);
+    return st;
+}

@@ -33,3 +33,16 @@ QStringList MaxLines(const QString& table, const QString& column);
 QStringList InsertLines(const QString& table, const QVariantList& columnValues);
 QStringList UpdateLines(const QString& table, const QVariantList& columnValues, const QVariantList& where);
 QStringList DeleteLines(const QString& table, const QVariantList& where);
+
+// The same statements with "?" placeholders and their values, so that a statement of one
+// shape is prepared once and run with new values. `ok` is false when a value cannot be
+// passed as a parameter (the caller then runs the literal text).
+struct ParamStatement
+{
+    QString text;
+    QVariantList params;
+    bool ok = true;
+};
+ParamStatement InsertStatement(const QString& table, const QVariantList& columnValues);
+ParamStatement UpdateStatement(const QString& table, const QVariantList& columnValues, const QVariantList& where);
+ParamStatement DeleteStatement(const QString& table, const QVariantList& where);

@@ -438,3 +438,20 @@ bool TZeitscheibe::IsOvertimeApproved(const QDate& date)
                               QStringLiteral("WHERE UST_MAID = %1 AND  UST_BEG <= %2 AND UST_END >= %2")
                                   .arg(m_employee).arg(SqlDateCast(date))) > 0;
 }
+
+QList<QPair<QDate, QDate>> TZeitscheibe::OvertimeApprovals()
+{
+    QList<QPair<QDate, QDate>> periods;
+    TSqlAccess& sql = m_data.Sql;
+    if (sql.IBSelect(QStringLiteral("SELECT UST_BEG, UST_END FROM UEBERST WHERE UST_MAID = %1").arg(m_employee)) == 0)
+        return periods;
+    const TQuery& q = sql.Query();
+    for (int row = 0; row < q.RecordCount(); ++row) {
+        const QVariant begin = q.Value(row, 0);
+        const QVariant end = q.Value(row, 1);
+        if (begin.isValid() && end.isValid())  // an open end covers nothing, as in the count
+            periods.append({begin.toDate(), end.toDate()});
+    }
+    sql.IBCloseSelect();
+    return periods;
+}

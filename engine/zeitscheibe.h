@@ -3,6 +3,8 @@
 #include "database/timevalue.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     bool LoadBookings(int employeeId, const QDate& first, const QDate& last);
     // True when an overtime approval of the loaded employee covers the date.
     bool IsOvertimeApproved(const QDate& date);
+    // The loaded employee's approved overtime periods (begin, end), read in one go for
+    // callers that ask about many days.
+    QList<QPair<QDate, QDate>> OvertimeApprovals();
 
     int EmployeeId() const { return m_employee; }
     const QString& ModelName() const { return m_modelName; }

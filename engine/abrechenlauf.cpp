@@ -1,0 +1,507 @@
+#include "engine/abrechenlauf.h"
+
+#include "database/data.h"
+#include "database/formatting.h"
+#include "database/messages.h"
+#include "engine/zeitmodell.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCome = 1, kGo = 2, kBreakStart = 3, kBreakEnd = 4;
+constexpr int kWageBegin = 5, kWageEnd = 6, kOrderBegin = 7, kOrderEnd = 8;
+
+bool isBegin(int kind) { return kind == kCome || kind == kWageBegin || kind == kOrderBegin; }
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString momentText(TimeMs t) { return tv::toDateTime(t).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")); }
+QVariant timeOfDayOrNull(TimeMs t)
+{
+    return t == tv::kUnset ? QVariant() : QVariant(tv::toTime(t).toString(QStringLiteral("HH:mm:ss")));
+}
+
+// Whole minutes of decimal hours, the fraction cut off.
+int wholeMinutes(double hours) { return static_cast<int>(hours * 60.0); }
+
+const TimeMs kLastMillisecond = tv::kMsPerDay - 1;
+
+} // namespace
+
+// The state of the shift being painted into the map.
+struct TAbrechenlauf::ShiftState
+{
+    int kind = 0;              // the current kind, 0 = no segment open
+    TimeMs segmentStart = 0;
+    int wageType = 0;
+    QString order, costCentre, costUnit;
+    bool breakOpen = false;
+    TimeMs breakStart = 0;
+    bool bookedBreak = false;
+    bool firstBeginSeen = false;
+
+    void closeSegment() { wageType = 0; order.clear(); costCentre.clear(); costUnit.clear(); }
+};
+
+TAbrechenlauf::TAbrechenlauf(TData& data, TZeitmodell& model)
+    : m_data(data), m_model(model), m_bookings(data, model), m_holidays(data.Sql)
+{
+}
+
+void TAbrechenlauf::PrepareRun(int employeeId, const QDate& first, const QDate& last)
+{
+    m_bookingErrors = false;
+    m_employee = employeeId;
+    m_first = first;
+    m_last = last;
+    m_days.clear();
+    m_data.Sql.IBDelete(QStringLiteral("ZBKomp"), {QStringLiteral("MAID="), employeeId, QStringLiteral("DATUM >="),
+                                                   dateText(first), QStringLiteral("DATUM <="), dateText(last)});
+    m_bookings.LoadBookings(employeeId, first, last);
+    m_bookingErrors = m_bookings.ErrorCount() > 0;
+    // The employee's standard wage type and cost assignment do not change during a run.
+    readEmployeeDefaults();
+
+    const int target = static_cast<int>(std::nearbyint(m_model.Regeln.TGSOLL * 60.0));  // halves to even
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        TAbrechnung day;
+        day.date = d;
+        day.weekday = d.dayOfWeek();
+        day.target = day.weekday >= 6 ? 0 : target;
+        m_holidays.LoadForDate(d);
+        if (m_holidays.IsHoliday(d)) {
+            day.target = 0;
+            day.isHoliday = true;
+        }
+        m_days.push_back(day);
+    }
+    m_position = 0;
+}
+
+void TAbrechenlauf::readEmployeeDefaults()
+{
+    m_defaults = EmployeeDefaults{};
+    TSqlAccess& sql = m_data.Sql;
+    if (sql.IBSelect(QStringLiteral("SELECT MA_STANDARDLOHNARTID, KOSTENSTELLE, KOSTENTRAEGER FROM MITARBEITER WHERE MA_ID = %1")
+                         .arg(m_employee)) == 0)
+        return;
+    const TQuery& q = sql.Query();
+    const QVariant wageType = q.FieldByName(QStringLiteral("MA_STANDARDLOHNARTID"));
+    m_defaults.hasWageType = wageType.isValid();
+    m_defaults.wageType = wageType.toInt();
+    m_defaults.costCentre = q.FieldByName(QStringLiteral("KOSTENSTELLE")).toString();
+    m_defaults.costUnit = q.FieldByName(QStringLiteral("KOSTENTRAEGER")).toString();
+    sql.IBCloseSelect();
+}
+
+void TAbrechenlauf::resetDays()
+{
+    for (TAbrechnung& day : m_days) {
+        const int target = day.target;
+        const QDate date = day.date;
+        const int weekday = day.weekday;
+        const bool isHoliday = day.isHoliday;
+        day = TAbrechnung{};
+        day.date = date;
+        day.target = target;
+        day.weekday = weekday;
+        day.isHoliday = isHoliday;
+    }
+    m_position = 0;
+}
+
+void TAbrechenlauf::EvaluateRun()
+{
+    evaluateShifts(true);
+    Balance();
+}
+
+int TAbrechenlauf::EvaluateInMemory()
+{
+    int shifts = 0;
+    resetDays();
+    while (m_position < m_bookings.Bookings().size()) {
+        m_map.Clear();
+        if (!CollectShift()) {
+            ++m_position;
+            continue;
+        }
+        EvaluateShift();
+        shifts += Components().empty() ? 0 : 1;
+    }
+    return shifts;
+}
+
+void TAbrechenlauf::evaluateShifts(bool write)
+{
+    resetDays();
+    while (m_position < m_bookings.Bookings().size()) {
+        try {
+            m_map.Clear();
+            if (CollectShift()) {
+                EvaluateShift();
+                if (write)
+                    WriteComponents();
+            } else {
+                ++m_position;
+            }
+        } catch (const std::exception&) {
+            messages().error(QStringLiteral("Error bei %1").arg(m_position));
+            ++m_position;
+        }
+    }
+}
+
+bool TAbrechenlauf::CollectShift()
+{
+    m_shift.clear();
+    m_shiftBase = 0;
+    const TZeitscheibeList& list = m_bookings.Bookings();
+    while (m_position < list.size() && !isBegin(list[m_position].kind))
+        ++m_position;
+    if (m_position >= list.size())
+        return false;
+    m_shiftBase = list[m_position].booked;
+    while (m_position < list.size()) {
+        const TZeitscheibeDat& b = list[m_position++];
+        m_shift.push_back(&b);
+        if (b.kind == kGo)
+            break;
+    }
+    return true;
+}
+
+void TAbrechenlauf::applyDefaultWageType(ShiftState& s) const
+{
+    if (s.wageType == 0 && m_defaults.hasWageType) {
+        s.wageType = m_defaults.wageType;
+        s.costCentre = m_defaults.costCentre;
+        s.costUnit = m_defaults.costUnit;
+    }
+}
+
+void TAbrechenlauf::markPresent(const ShiftState& s, TimeMs until)
+{
+    m_map.MarkMinutes(TMinutenKarte::kPresent, false, s.wageType, s.segmentStart, until, s.order, s.costCentre, s.costUnit);
+}
+
+void TAbrechenlauf::EvaluateShift()
+{
+    m_map.SetBase(m_shiftBase);
+    ShiftState s;
+    for (const TZeitscheibeDat* bp : m_shift) {
+        const TZeitscheibeDat& b = *bp;
+        const TimeMs t = b.effective;
+        if (s.breakOpen && b.kind != kBreakStart && b.kind != kBreakEnd) {
+            m_map.MarkMinutes(TMinutenKarte::kBreak, true, 0, s.breakStart, t, QString(), QString(), QString());
+            s.breakOpen = false;
+        }
+        switch (b.kind) {
+        case kCome: case kWageBegin: case kOrderBegin:
+            if (s.kind != 0) {
+                applyDefaultWageType(s);
+                markPresent(s, t);
+            }
+            s.segmentStart = t;
+            s.kind = b.kind;
+            s.closeSegment();
+            if (b.kind != kCome) {
+                s.wageType = b.wageType;
+                s.order = b.order;
+                s.costCentre = b.costCentre;
+                s.costUnit = b.costUnit;
+            }
+            break;
+        case kWageEnd: case kOrderEnd:
+            if ((b.kind == kWageEnd && s.kind == kWageBegin) || (b.kind == kOrderEnd && s.kind == kOrderBegin)) {
+                applyDefaultWageType(s);
+                markPresent(s, t);
+                s.segmentStart = t;
+                s.kind = kCome;
+                s.closeSegment();
+            }
+            break;
+        case kGo:
+            if (s.kind != 0) {
+                m_lastGo = t;
+                applyDefaultWageType(s);
+                markPresent(s, t);
+                s.kind = 0;
+                s.segmentStart = 0;
+                s.closeSegment();
+            }
+            break;
+        case kBreakStart:
+            if (s.kind != 0) {
+                s.breakOpen = true;
+                s.breakStart = t;
+                s.kind = kBreakStart;
+                s.bookedBreak = true;
+            }
+            break;
+        case kBreakEnd:
+            if (s.breakOpen) {
+                m_map.MarkMinutes(TMinutenKarte::kBreak, true, 0, s.breakStart, t, QString(), QString(), QString());
+                s.breakOpen = false;
+            }
+            break;
+        default:
+            break;
+        }
+        if (isBegin(b.kind) && !s.firstBeginSeen) {
+            s.firstBeginSeen = true;
+            m_firstBegin = t;
+            m_model.SelectForTime(m_firstBegin);
+        }
+    }
+    const TModellRegeln& rules = m_model.Regeln;
+    m_map.MarkNight(rules.NACHTBEG, rules.NACHTEND);
+    if (!s.bookedBreak) {
+        m_map.MarkFixedBreak(rules.FIXPAUSE1VON, rules.FIXPAUSE1BIS);
+        m_map.MarkFixedBreak(rules.FIXPAUSE2VON, rules.FIXPAUSE2BIS);
+        m_map.MarkFixedBreak(rules.FIXPAUSE3VON, rules.FIXPAUSE3BIS);
+    }
+    m_map.ExtendPresence();
+    ApplyShiftWindow();
+    SplitIntoDays();
+    DeductFlatBreak();
+}
+
+void TAbrechenlauf::ApplyShiftWindow()
+{
+    const TimeMs from = m_model.Regeln.SCHICHTVON;
+    const TimeMs to = m_model.Regeln.SCHICHTBIS;
+    const bool fromSet = from != tv::kUnset;
+    const bool toSet = to != tv::kUnset;
+    if (!fromSet && !toSet)
+        return;
+    const int fromMinute = tv::minuteOfDay(from);
+    const int toMinute = tv::minuteOfDay(to);
+    if (fromSet && toSet && tv::timeOfDay(from) > tv::timeOfDay(to)) {
+        m_map.ClearSlots(toMinute, fromMinute - toMinute);
+        return;
+    }
+    if (fromSet) {
+        m_map.ClearSlots(0, fromMinute);
+        if (tv::timeOfDay(m_firstBegin) < tv::timeOfDay(from))
+            m_firstBegin = tv::datePart(m_firstBegin) + tv::timeOfDay(from);
+    }
+    if (toSet) {
+        // The slots from the end of the window to 23:59:59.999 of day 1.
+        m_map.ClearSlots(toMinute, static_cast<int>((kLastMillisecond - tv::timeOfDay(to)) / tv::kMsPerMinute));
+        if (tv::timeOfDay(m_lastGo) > tv::timeOfDay(to))
+            m_lastGo = tv::datePart(m_lastGo) + tv::timeOfDay(to);
+    }
+}
+
+void TAbrechenlauf::SplitIntoDays()
+{
+    const QDate firstDate = tv::toDate(m_firstBegin);
+    const QDate lastGoDate = tv::toDate(m_lastGo);
+    const TMinutenKarte::Minutes one = m_map.Count(0, TMinutenKarte::kSlotsPerDay);
+    TAbrechnung& day1 = DayRecord(firstDate);
+    day1.Add(one.work, one.breaks, one.night, 0, 0);
+    const TimeMs begin = tv::timeOfDay(m_firstBegin);
+    if (day1.firstBegin == tv::kUnset || day1.firstBegin > begin)
+        day1.firstBegin = begin;
+    if (lastGoDate == firstDate) {
+        const TimeMs end = tv::timeOfDay(m_lastGo);
+        if (day1.lastEnd == tv::kUnset || day1.lastEnd < end)
+            day1.lastEnd = end;
+    } else if (lastGoDate == firstDate.addDays(1)) {
+        day1.lastEnd = kLastMillisecond;
+    }
+
+    const TMinutenKarte::Minutes two = m_map.Count(TMinutenKarte::kSlotsPerDay, TMinutenKarte::kSlots);
+    TAbrechnung& day2 = DayRecord(firstDate.addDays(1));   // may reallocate: day1 is not used after this
+    day2.Add(two.work, two.breaks, two.night, 0, 0);
+    if (lastGoDate == day2.date) {
+        day2.firstBegin = 0;
+        const TimeMs end = tv::timeOfDay(m_lastGo);
+        if (day2.lastEnd == tv::kUnset || day2.lastEnd < end)
+            day2.lastEnd = end;
+    }
+}
+
+void TAbrechenlauf::DeductFlatBreak()
+{
+    TAbrechnung& day = DayRecord(tv::toDate(m_firstBegin));
+    if (day.breaks != 0)
+        return;
+    const TModellRegeln& r = m_model.Regeln;
+    const int thresholds[] = {r.PAUPAUS1SCHWELL, r.PAUPAUS2SCHWELL, r.PAUPAUS3SCHWELL};
+    const int lengths[] = {r.PAUPAUS1DAUER, r.PAUPAUS2DAUER, r.PAUPAUS3DAUER};
+    int deduction = 0;
+    for (int k = 0; k < 3; ++k)
+        if (day.actual >= thresholds[k])
+            deduction += lengths[k];
+    day.actual -= deduction;
+    day.breaks += deduction;
+}
+
+TAbrechnung& TAbrechenlauf::DayRecord(const QDate& date)
+{
+    for (TAbrechnung& day : m_days)
+        if (day.date == date)
+            return day;
+    TAbrechnung day;
+    day.date = date;
+    day.weekday = date.dayOfWeek();
+    m_days.push_back(day);
+    return m_days.back();
+}
+
+void TAbrechenlauf::Balance()
+{
+    const auto approvals = m_bookings.OvertimeApprovals();
+    for (TAbrechnung& day : m_days) {
+        const bool approved = std::any_of(approvals.begin(), approvals.end(), [&](const auto& p) {
+            return p.first <= day.date && day.date <= p.second;
+        });
+        balanceDay(day, approved);
+    }
+}
+
+void TAbrechenlauf::balanceDay(TAbrechnung& day, bool approved)
+{
+    if (day.weekday == 7)
+        day.sunday = day.actual;
+    if (day.weekday == 6)
+        day.saturday = day.actual;
+    if (day.isHoliday)
+        day.holiday = day.actual;
+    int diff = day.actual - day.target;
+    if (diff == 0)
+        return;
+    const TModellRegeln& r = m_model.Regeln;
+    const double threshold = approved ? r.MIN_UE : r.MIN_GLZ;
+    const double cap = approved ? r.MAX_UE : r.MAX_GLZ;
+    if (diff > 0 && diff < wholeMinutes(threshold))
+        diff = 0;
+    if (diff > wholeMinutes(cap) && std::lround(cap) != -1)
+        diff = wholeMinutes(cap);
+    if (approved && diff > 0)
+        day.overtime += diff;
+    else
+        day.flexitime += diff;
+}
+
+void TAbrechenlauf::WriteCalendar()
+{
+    m_data.BeginWork();
+    for (const TAbrechnung& day : m_days) {
+        if (day.date < m_first || day.date > m_last)
+            continue;  // the day after a shift over the period's end is that day's own business
+        m_data.Sql.IBUpdate(QStringLiteral("MIKAL"),
+                            {QStringLiteral("MIKAL_IST"), day.actual, QStringLiteral("MIKAL_SOLL"), day.target,
+                             QStringLiteral("MIKAL_PSDAUER"), day.breaks, QStringLiteral("MIKAL_SA"), day.saturday,
+                             QStringLiteral("MIKAL_SO"), day.sunday, QStringLiteral("MIKAL_FEIERTG"), day.holiday,
+                             QStringLiteral("MIKAL_NACHT"), day.night, QStringLiteral("MIKAL_GLEIT"), day.flexitime,
+                             QStringLiteral("MIKAL_UEBERST"), day.overtime,
+                             QStringLiteral("MIKAL_BEG"), timeOfDayOrNull(day.firstBegin),
+                             QStringLiteral("MIKAL_END"), timeOfDayOrNull(day.lastEnd),
+                             QStringLiteral("MIKAL_WMODID"), m_model.ModelId()},
+                            {QStringLiteral("MIKAL_DATE="), dateText(day.date), QStringLiteral("MIKAL_MAID="), m_employee});
+    }
+    m_data.CommitWork(false);
+}
+
+std::vector<TKomponente> TAbrechenlauf::Components() const
+{
+    std::vector<TKomponente> runs;
+    const QDate baseDate = tv::toDate(m_map.BaseDay());
+    constexpr std::uint8_t kRunBits = TMinutenKarte::kPresent | TMinutenKarte::kBreak;
+    int runStart = -1;
+    int runSlots = 0;
+    auto sameRun = [this](int a, int b) {
+        return (m_map.Flags(a) & kRunBits) == (m_map.Flags(b) & kRunBits) && m_map.WageType(a) == m_map.WageType(b)
+            && m_map.TextIndex(a) == m_map.TextIndex(b)
+            && (a < TMinutenKarte::kSlotsPerDay) == (b < TMinutenKarte::kSlotsPerDay);
+    };
+    auto closeRun = [&](int endSlot) {
+        TKomponente c;
+        const bool isBreak = (m_map.Flags(runStart) & TMinutenKarte::kBreak) != 0;
+        c.date = baseDate.addDays(runStart >= TMinutenKarte::kSlotsPerDay ? 1 : 0);
+        c.begin = m_map.BaseDay() + runStart * tv::kMsPerMinute;
+        c.end = m_map.BaseDay() + endSlot * tv::kMsPerMinute;
+        c.minutes = runSlots;
+        c.status = isBreak ? 2 : 1;
+        if (!isBreak) {
+            const TMinutenKarte::Texts& texts = m_map.TextsOf(runStart);
+            c.wageType = m_map.WageType(runStart);
+            c.order = texts.order;
+            c.costCentre = texts.costCentre;
+            c.costUnit = texts.costUnit;
+        }
+        runs.push_back(std::move(c));
+    };
+    int lastMarked = -1;
+    for (int i = m_map.UsedBegin(); i < m_map.UsedEnd(); ++i) {
+        if ((m_map.Flags(i) & kRunBits) == 0)
+            continue;  // unmarked minutes do not end a run
+        if (runStart >= 0 && !sameRun(runStart, i)) {
+            closeRun(i);
+            runStart = -1;
+        }
+        if (runStart < 0) {
+            runStart = i;
+            runSlots = 0;
+        }
+        ++runSlots;
+        lastMarked = i;
+    }
+    if (runStart >= 0)
+        closeRun(lastMarked + 1);
+    return runs;
+}
+
+void TAbrechenlauf::WriteComponents()
+{
+    for (const TKomponente& c : Components()) {
+        const int hours = c.minutes / 60;
+        const QString duration = QStringLiteral("%1:%2:00").arg(hours, 2, 10, QLatin1Char('0')).arg(c.minutes % 60, 2, 10, QLatin1Char('0'));
+        m_data.Sql.IBInsert(QStringLiteral("ZBKomp"),
+                            {QStringLiteral("ID"), m_data.NewId(), QStringLiteral("MAID"), m_employee,
+                             QStringLiteral("Datum"), dateText(c.date), QStringLiteral("Begin_Zeit"), momentText(c.begin),
+                             QStringLiteral("Ende_Zeit"), momentText(c.end), QStringLiteral("ZEIT"), duration,
+                             QStringLiteral("LAID"), c.wageType, QStringLiteral("AUFTRAG"), c.order,
+                             QStringLiteral("KST"), c.costCentre, QStringLiteral("KTR"), c.costUnit,
+                             QStringLiteral("STATUS"), c.status});
+    }
+}
+
+QString TAbrechenlauf::ActualTotalText() const
+{
+    int total = 0;
+    for (const TAbrechnung& day : m_days)
+        total += day.actual;
+    return FormatMinutes(1, total);
+}
+
+bool TAbrechenlauf::RunBatch(int employeeId, const QDate& first, const QDate& last)
+{
+    QList<int> ids;
+    if (employeeId != 0) {
+        ids << employeeId;
+    } else if (m_data.Sql.IBSelect(QStringLiteral("SELECT MA_ID FROM MITARBEITER")) > 0) {
+        const TQuery& q = m_data.Sql.Query();
+        for (int row = 0; row < q.RecordCount(); ++row)
+            ids << q.Value(row, 0).toInt();
+        m_data.Sql.IBCloseSelect();
+    }
+    bool anyRun = false;
+    bool failure = false;
+    for (int id : ids) {
+        if (!m_data.Sql.IBExists(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_ID="), id})) {
+            failure = true;
+            continue;
+        }
+        PrepareRun(id, first, last);
+        EvaluateRun();
+        WriteCalendar();
+        anyRun = true;
+        failure = failure || m_bookingErrors;
+    }
+    return anyRun && !failure;
+}

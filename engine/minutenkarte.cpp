@@ -1,0 +1,163 @@
+#include "engine/minutenkarte.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+TMinutenKarte::TMinutenKarte()
+{
+    m_texts.append(Texts{});
+}
+
+void TMinutenKarte::Clear()
+{
+    if (m_usedBegin < m_usedEnd) {
+        const auto first = static_cast<size_t>(m_usedBegin);
+        const auto count = static_cast<size_t>(m_usedEnd - m_usedBegin);
+        std::fill_n(m_flags.begin() + first, count, std::uint8_t{0});
+        std::fill_n(m_wage.begin() + first, count, 0);
+        std::fill_n(m_text.begin() + first, count, std::uint16_t{0});
+    }
+    m_usedBegin = kSlots;
+    m_usedEnd = 0;
+    if (m_texts.size() > 1)
+        m_texts.resize(1);
+}
+
+int TMinutenKarte::SlotOf(TimeMs t) const
+{
+    const qint64 days = (tv::datePart(t) - m_baseDay) / tv::kMsPerDay;
+    return static_cast<int>(days * kSlotsPerDay + tv::minuteOfDay(t));
+}
+
+int TMinutenKarte::MinutesBetween(TimeMs a, TimeMs b)
+{
+    const qint64 days = (tv::datePart(b) - tv::datePart(a)) / tv::kMsPerDay;
+    return std::abs(static_cast<int>(days * kSlotsPerDay + tv::minuteOfDay(b) - tv::minuteOfDay(a)));
+}
+
+void TMinutenKarte::markRange(int first, int count, std::uint8_t flags)
+{
+    for (int i = first; i < first + count; ++i)
+        m_flags[static_cast<size_t>(i)] |= flags;
+    m_usedBegin = std::min(m_usedBegin, first);
+    m_usedEnd = std::max(m_usedEnd, first + count);
+}
+
+int TMinutenKarte::textIndexFor(int slot, const QString& order, const QString& costCentre, const QString& costUnit)
+{
+    const Texts& old = m_texts[m_text[static_cast<size_t>(slot)]];
+    const Texts wanted{order.isEmpty() ? old.order : order, costCentre.isEmpty() ? old.costCentre : costCentre,
+                       costUnit.isEmpty() ? old.costUnit : costUnit};
+    for (qsizetype i = 0; i < m_texts.size(); ++i) {
+        const Texts& t = m_texts[i];
+        if (t.order == wanted.order && t.costCentre == wanted.costCentre && t.costUnit == wanted.costUnit)
+            return static_cast<int>(i);
+    }
+    m_texts.append(wanted);
+    return static_cast<int>(m_texts.size() - 1);
+}
+
+void TMinutenKarte::MarkMinutes(std::uint8_t flags, bool keepWageType, int wageType, TimeMs a, TimeMs z,
+                                const QString& order, const QString& costCentre, const QString& costUnit)
+{
+    const int first = SlotOf(a);
+    const int count = MinutesBetween(a, z);
+    if (!fits(first, count))
+        return;
+    markRange(first, count, flags);
+    const bool anyText = !order.isEmpty() || !costCentre.isEmpty() || !costUnit.isEmpty();
+    int sharedIndex = -1;  // the texts' index when the whole range ends up with the same texts
+    if (anyText && !order.isEmpty() && !costCentre.isEmpty() && !costUnit.isEmpty())
+        sharedIndex = textIndexFor(first, order, costCentre, costUnit);
+    for (int i = first; i < first + count; ++i) {
+        const auto s = static_cast<size_t>(i);
+        if (!keepWageType)
+            m_wage[s] = wageType;
+        if (sharedIndex >= 0)
+            m_text[s] = static_cast<std::uint16_t>(sharedIndex);
+        else if (anyText)
+            m_text[s] = static_cast<std::uint16_t>(textIndexFor(i, order, costCentre, costUnit));
+    }
+}
+
+void TMinutenKarte::MarkNight(TimeMs nightBegin, TimeMs nightEnd)
+{
+    const int begin = tv::minuteOfDay(nightBegin);
+    int end = tv::minuteOfDay(nightEnd);
+    auto markNightRange = [this](int first, int count) {
+        // Night only matters where the shift marked something; the rest stays untouched.
+        if (!fits(first, count))
+            return;
+        const int from = std::max(first, m_usedBegin);
+        const int to = std::min(first + count, m_usedEnd);
+        for (int i = from; i < to; ++i)
+            m_flags[static_cast<size_t>(i)] |= kNight;
+    };
+    if (end < begin) {
+        markNightRange(0, end);
+        end += kSlotsPerDay;
+    }
+    markNightRange(begin, end - begin);
+}
+
+void TMinutenKarte::MarkFixedBreak(TimeMs from, TimeMs to)
+{
+    const int first = tv::minuteOfDay(from);
+    const int count = std::abs(tv::minuteOfDay(to) - first);
+    if (!fits(first, count))
+        return;
+    for (int i = first; i < first + count; ++i) {
+        auto& f = m_flags[static_cast<size_t>(i)];
+        if (f & kPresent)
+            f |= kBreak;
+    }
+}
+
+void TMinutenKarte::ExtendPresence()
+{
+    auto isSet = [this](int i, std::uint8_t bit) { return (m_flags[static_cast<size_t>(i)] & bit) != 0; };
+    int first = m_usedBegin;
+    while (first < m_usedEnd && !isSet(first, kPresent))
+        ++first;
+    if (first >= m_usedEnd)
+        return;  // nothing present
+    if (isSet(first, kBreak))
+        for (int i = first; i >= 0 && isSet(i, kBreak); --i)
+            m_flags[static_cast<size_t>(i)] |= kPresent;
+    int last = m_usedEnd - 1;
+    while (last > 0 && !isSet(last, kPresent))
+        --last;
+    if (last <= 0)
+        return;
+    if (isSet(last, kBreak))
+        for (int i = last; i < kSlots && isSet(i, kBreak); ++i)
+            m_flags[static_cast<size_t>(i)] |= kPresent;
+}
+
+void TMinutenKarte::ClearSlots(int first, int count)
+{
+    const int from = std::max(first, 0);
+    const int to = std::min(first + count, kSlots);
+    for (int i = from; i < to; ++i)
+        m_flags[static_cast<size_t>(i)] = 0;
+}
+
+TMinutenKarte::Minutes TMinutenKarte::Count(int first, int last) const
+{
+    Minutes m;
+    const int from = std::max(first, m_usedBegin);
+    const int to = std::min(last, m_usedEnd);
+    for (int i = from; i < to; ++i) {
+        const std::uint8_t f = m_flags[static_cast<size_t>(i)];
+        if (!(f & kPresent))
+            continue;
+        if (f & kBreak) {
+            ++m.breaks;
+        } else {
+            ++m.work;
+            if (f & kNight)
+                ++m.night;
+        }
+    }
+    return m;
+}
