@@ -128,7 +128,7 @@ int TAbrechenlauf::EvaluateInMemory()
             continue;
         }
         EvaluateShift();
-        shifts += Components().empty() ? 0 : 1;
+        ++shifts;
     }
     return shifts;
 }

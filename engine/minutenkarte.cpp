@@ -66,17 +66,20 @@ void TMinutenKarte::MarkMinutes(std::uint8_t flags, bool keepWageType, int wageT
         return;
     markRange(first, count, flags);
     const bool anyText = !order.isEmpty() || !costCentre.isEmpty() || !costUnit.isEmpty();
-    int sharedIndex = -1;  // the texts' index when the whole range ends up with the same texts
-    if (anyText && !order.isEmpty() && !costCentre.isEmpty() && !costUnit.isEmpty())
-        sharedIndex = textIndexFor(first, order, costCentre, costUnit);
+    // Neighbouring slots mostly share their texts: map each old triple to its new one once.
+    int lastOld = -1;
+    int lastNew = 0;
     for (int i = first; i < first + count; ++i) {
         const auto s = static_cast<size_t>(i);
         if (!keepWageType)
             m_wage[s] = wageType;
-        if (sharedIndex >= 0)
-            m_text[s] = static_cast<std::uint16_t>(sharedIndex);
-        else if (anyText)
-            m_text[s] = static_cast<std::uint16_t>(textIndexFor(i, order, costCentre, costUnit));
+        if (!anyText)
+            continue;
+        if (m_text[s] != lastOld) {
+            lastOld = m_text[s];
+            lastNew = textIndexFor(i, order, costCentre, costUnit);
+        }
+        m_text[s] = static_cast<std::uint16_t>(lastNew);
     }
 }
 

@@ -87,9 +87,13 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
     m_model.LoadWeekModel(m_modelName, first, last);
     m_data.CommitWork(true);
 
-    sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_STAT = 0 WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3")
+    // Only rows that change are written: every check of a period would otherwise leave a
+    // new version of each of its bookings behind.
+    sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_STAT = 0 WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
+                              "AND ZS_STAT IS DISTINCT FROM 0")
                    .arg(employeeId).arg(SqlDateCast(first), SqlDateCast(last)));
-    sql.IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_FEHLER"), 0}, {QStringLiteral("MA_ID="), employeeId});
+    sql.IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_FEHLER"), 0},
+                 {QStringLiteral("MA_ID="), employeeId, QStringLiteral("MA_FEHLER IS DISTINCT FROM 0")});
     m_data.CommitWork(true);
 
     readBookings();
@@ -203,7 +207,7 @@ void TZeitscheibe::InsertAutomaticGo()
                 latest += tv::kMsPerDay;
         }
     }
-    const TimeMs endOfPeriod = tv::fromDate(m_last) + tv::kMsPerDay;  // after 23:59:59.999 of the last day
+    const TimeMs endOfPeriod = tv::fromDate(m_last) + tv::kMsPerDay - 1;  // 23:59:59.999 of the last day
     if (!pending || rules.AutoGehen == tv::kUnset || autoGo >= endOfPeriod)
         return;
     for (const TZeitscheibeDat& n : m_next) {
