@@ -58,6 +58,34 @@ bool TData::DataModuleCreate()
     return ConnectInteractive();
 }
 
+db::ConnectParams TData::ConnectParamsFor(const QString& path) const
+{
+    db::ConnectParams p = connectParams();
+    p.path = path;
+    return p;
+}
+
+bool TData::RunScriptImport(const QString& fileName)
+{
+    TrDef.rollback();
+    m_autolink.reset();
+    Sql.ClearStatementCache();
+    IBDatabase.close();
+    bool ok = false;
+    try {
+        if (!IBDB.isOpen())
+            IBDB.open(connectParams());
+        IBDB.IBTransaction().commit();
+        ok = IBDB.ExecuteScriptFile(fileName);
+        IBDB.IBTransaction().commit();
+    } catch (const db::DbError& e) {
+        IBDatabaseError(e);
+    }
+    IBDB.close();
+    Connect();
+    return ok;
+}
+
 db::ConnectParams TData::connectParams() const
 {
     db::ConnectParams p;

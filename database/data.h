@@ -91,6 +91,13 @@ public:
     void FilterEmployeeQuery(TQuery& query, const BoxSelection& tariff, const BoxSelection& costCentre,
                              const BoxSelection& group);
 
+    // The connection settings (user, password from the settings) for a database path.
+    db::ConnectParams ConnectParamsFor(const QString& path) const;
+    // Runs a script file of one statement per line on the second connection while the main
+    // connection is closed, then connects again (which checks the schema version). Returns
+    // whether the whole script ran; the connection is open again afterwards when possible.
+    bool RunScriptImport(const QString& fileName);
+
     // The creation script delivered with the program.
     static QStringList CreationScript();
 

@@ -440,7 +440,8 @@ std::vector<TKomponente> TAbrechenlauf::Components() const
     for (int i = m_map.UsedBegin(); i < m_map.UsedEnd(); ++i) {
         if ((m_map.Flags(i) & kRunBits) == 0)
             continue;  // unmarked minutes do not end a run
-        if (runStart >= 0 && !sameRun(runStart, i)) {
+        // A time of day holds at most 23:59, so a whole day of work ends its run one minute early.
+        if (runStart >= 0 && (!sameRun(runStart, i) || runSlots == TMinutenKarte::kSlotsPerDay - 1)) {
             closeRun(i);
             runStart = -1;
         }

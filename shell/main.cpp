@@ -2,10 +2,16 @@
 #include "database/programfolder.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
+#include "shell/ui/dbpatheditform.h"
+#include "shell/ui/deliveredfiles.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/messageboxes.h"
+#include "shell/ui/progresswindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QTextStream>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -33,9 +39,27 @@ std::optional<BatchCall> batchCall(const QStringList& args)
     return BatchCall{id, day};
 }
 
-// Evaluates the day without any window; the exit code tells whether it went through.
-int runBatch(TData& data, const BatchCall& call)
+QStringList argumentsOf(int argc, char* argv[])
 {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+void setProgramValues()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tallwerk"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Mebo GmbH"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TALLWERK_VERSION));
+}
+
+// Evaluates the day without any window; the exit code tells whether it went through.
+int runBatch(const BatchCall& call)
+{
+    TData data(ProgramFolder());
+    if (!data.DataModuleCreate())
+        return 1;
     TZeitmodell model(data.Sql);
     data.BeginWork();
     TAbrechenlauf run(data, model);
@@ -48,22 +72,48 @@ int runBatch(TData& data, const BatchCall& call)
     return ok ? 0 : 1;
 }
 
+int runWindows(QApplication& app)
+{
+    WindowMessages windowMessages;
+    installMessages(&windowMessages);
+    WindowProgressFactory progress;
+    installProgressFactory(&progress);
+    const QString folder = ProgramFolder();
+    EnsureDeliveredFiles(folder);
+
+    TData data(folder);
+    TDatabasePathDialog dialog(data, nullptr);
+    data.setDatabaseDialog(&dialog);
+    if (!data.DataModuleCreate())
+        return 1;
+    data.setDatabaseDialog(nullptr);
+
+    TFrmMain main(data);
+    QObject::connect(&main, &TFrmMain::endProgram, &app, [&app](int code) { app.exit(code); });
+    main.show();
+    // The start sequence runs once the window is on screen, as a posted message would.
+    QTimer::singleShot(0, &main, [&main, &app] {
+        if (!main.StartSequence())
+            app.exit(1);
+    });
+    const int code = app.exec();
+    installMessages(nullptr);
+    installProgressFactory(nullptr);
+    return code != 0 ? code : main.exitCode();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tallwerk"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Mebo GmbH"));
-
-    TData data(ProgramFolder());
-    if (!data.DataModuleCreate())
-        return 1;
-
-    if (const auto call = batchCall(app.arguments()))
-        return runBatch(data, *call);
-
-    QTextStream(stdout) << "Datenbank " << data.databasePath() << " ist bereit (Version "
-                        << data.IBDatabase.readVersion() << ")." << Qt::endl;
-    return 0;
+    // Without windows for the evaluation, so it runs where there is no display.
+    if (const auto call = batchCall(argumentsOf(argc, argv))) {
+        QCoreApplication app(argc, argv);
+        setProgramValues();
+        return runBatch(*call);
+    }
+    QApplication app(argc, argv);
+    setProgramValues();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallwerk"));
+    return runWindows(app);
 }

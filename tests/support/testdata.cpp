@@ -15,11 +15,11 @@ TestData::TestData()
     databasePath = DefaultDatabasePath(home.path());
     QDir().mkpath(QFileInfo(databasePath).absolutePath());
     if (!QFile::copy(templateDatabasePath(), databasePath))
-        throw std::runtime_error("template database cannot be copied");
+        throw std::runtime_error("template database cannot be copied to " + databasePath.toStdString());
     QFile::setPermissions(databasePath, QFile::ReadOwner | QFile::WriteOwner);
     data = std::make_unique<TData>(home.path());
     if (!data->DataModuleCreate())
-        throw std::runtime_error("data module does not connect");
+        throw std::runtime_error("data module does not connect: " + msgs.texts().join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace testing_support

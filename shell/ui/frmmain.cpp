@@ -1,0 +1,520 @@
+#include "shell/ui/frmmain.h"
+
+#include "database/data.h"
+#include "database/messages.h"
+#include "database/programfolder.h"
+#include "database/userstore.h"
+#include "engine/zeitmodell.h"
+#include "shell/login.h"
+#include "shell/processroutines.h"
+#include "shell/ui/dbpatheditform.h"
+#include "shell/ui/helpwindow.h"
+#include "shell/ui/formaccess.h"
+#include "shell/ui/formpasswordchange.h"
+#include "shell/ui/frmeditstammdaten.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+// The active employees with tariff, group and cost centre names.
+const QStringList kEmployeeQuery = {
+    QStringLiteral("SELECT"), QStringLiteral("a.MA_ID, a.MA_NR, a.MA_NAME, a.MA_VNAME, a.MA_GEBDAT,"),
+    QStringLiteral("a.MA_EINTDAT, c.TARIF_BEZ, d.GRP_BEZ, a.MA_WMOD, f.KST_BEZ"), QStringLiteral("FROM MITARBEITER a"),
+    QStringLiteral("LEFT JOIN TARIF c ON"), QStringLiteral("(c.TARIF_ID=a.TRF_NR)"), QStringLiteral("LEFT JOIN GRUPPEN d ON"),
+    QStringLiteral("(d.GRP_ID=a.MA_GRPNR)"), QStringLiteral("LEFT JOIN KOSTENST f ON"), QStringLiteral("(f.KST_ID=a.KST_NR)"),
+    QStringLiteral("WHERE"), QStringLiteral("a.MA_AUSGESCHIE=0")};
+
+struct EmployeeColumn { const char* field; const char* source; const char16_t* heading; int width; };
+const EmployeeColumn kEmployeeColumns[] = {
+    {"MA_NR", "a.MA_NR", u"Pers. Nr.", 73},       {"MA_NAME", "a.MA_NAME", u"Name", 137},
+    {"MA_VNAME", "a.MA_VNAME", u"Vorname", 133},  {"MA_GEBDAT", "a.MA_GEBDAT", u"Geb. Datum", 81},
+    {"MA_EINTDAT", "a.MA_EINTDAT", u"Eintrittsdatum", 88}, {"TARIF_BEZ", "c.TARIF_BEZ", u"Tarif", 82},
+    {"GRP_BEZ", "d.GRP_BEZ", u"Gruppe", 117},     {"MA_WMOD", "a.MA_WMOD", u"Zeitmodell", 110},
+    {"KST_BEZ", "f.KST_BEZ", u"Kostenstelle", 88},
+};
+
+// Actions whose windows come with later parts of the program.
+const char* const kNotYetAvailable[] = {
+    "actBackup", "actRestore", "actMANew", "actMAEdit", "actMADel", "actZeitmodelle", "actTarife", "actZeitkonten",
+    "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten", "actFeiertage",
+    "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden", "actCPT",
+    "actHandbuchung", "actZeitdatenPruefen", "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
+    "actUrlaubsliste", "actAuswLohnart", "actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung",
+    "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
+};
+// Actions without any function in this program.
+const char* const kWithoutFunction[] = {
+    "actAuftragEinbuchen", "actAuftragAbrechnen", "actKrankenliste", "actKostenstellenauswertung",
+    "actKontenuebersicht", "actNachtrundgaenge",
+};
+
+} // namespace
+
+TFrmMain::TFrmMain(TData& data, QWidget* parent)
+    : TBaseForm(QStringLiteral("TFrmMain"), parent), m_data(data), m_timeModel(std::make_unique<TZeitmodell>(data.Sql))
+{
+    setWindowTitle(QStringLiteral("Tallwerk"));
+    setHelpTopic(QStringLiteral("Inhalt.htm"));
+    resize(1000, 620);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("IBGMitarbeiter"));
+    m_grid->setModel(&m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->installEventFilter(this);
+    m_grid->hide();
+    setCentralWidget(m_grid);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const bool sameColumn = m_model.fieldOf(column).compare(m_orderField.mid(2), Qt::CaseInsensitive) == 0;
+        SortByColumn(column, sameColumn && !m_descending);
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { m_actions.value(QStringLiteral("actMAEdit"))->trigger(); });
+
+    m_query.SQL = kEmployeeQuery;
+    for (const EmployeeColumn& c : kEmployeeColumns)
+        m_query.DisplayColumns << GridColumn{QString::fromLatin1(c.field), c.width, QString::fromUtf16(c.heading), QString()};
+
+    createActions();
+    createMenus();
+    createStatusBar();
+    connectActions();
+
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(1000);
+    connect(&m_searchTimer, &QTimer::timeout, this, [this] { m_searchText.clear(); });
+    // Rights changes take effect once the current event is done, as a posted message would.
+    connect(&m_user, &TUserData::changed, this, [this] { QTimer::singleShot(0, this, &TFrmMain::ApplyRights); });
+
+    m_actions.value(QStringLiteral("actDruckvorschau"))->setChecked(m_data.BaseSettings.Vorschau);
+    m_data.BeginWork();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::createActions()
+{
+    for (const TActionSpec& spec : MainActions()) {
+        auto* a = new QAction(spec.caption, this);
+        a->setObjectName(spec.name);
+        m_actions.insert(spec.name, a);
+    }
+    m_actions.value(QStringLiteral("actDruckvorschau"))->setCheckable(true);
+    m_actions.value(QStringLiteral("actMAList"))->setCheckable(true);
+    m_actions.value(QStringLiteral("actExit"))->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    m_actions.value(QStringLiteral("actInhalt"))->setShortcut(QKeySequence(Qt::Key_F1));
+    m_scriptImport = new QAction(QStringLiteral("SQL-Skript einspielen"), this);
+    m_scriptImport->setObjectName(QStringLiteral("actScriptImport"));
+    m_scriptImport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_scriptImport->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_scriptImport);
+}
+
+void TFrmMain::createMenus()
+{
+    for (const QString& title : MainMenus())
+        m_menus.insert(title, menuBar()->addMenu(QLatin1Char('&') + title));
+    for (const TActionSpec& spec : MainActions()) {
+        QAction* a = m_actions.value(spec.name);
+        if (spec.menu.isEmpty() || spec.hidden) {
+            addAction(a);  // reachable by its shortcut only, like the hidden menu entries
+            continue;
+        }
+        QMenu* menu = m_menus.value(spec.menu);
+        if (spec.name == QStringLiteral("actExit") || spec.name == QStringLiteral("actAbout")
+            || spec.name == QStringLiteral("actMAList") || spec.name == QStringLiteral("actDruckvorschau"))
+            menu->addSeparator();
+        menu->addAction(a);
+    }
+    QToolBar* tools = addToolBar(QStringLiteral("Werkzeuge"));
+    tools->setObjectName(QStringLiteral("ToolBar"));
+    tools->setMovable(false);
+    for (const char* name : {"actMANew", "actMAEdit", "actMADel", "actZeitdatenPruefen", "actHandbuchung",
+                             "actVerwAbwesenheiten", "actUrlaub", "actExit"})
+        tools->addAction(m_actions.value(QString::fromLatin1(name)));
+}
+
+void TFrmMain::createStatusBar()
+{
+    m_dateLabel = new QLabel(this);
+    m_userLabel = new QLabel(this);
+    m_dateLabel->setMinimumWidth(220);
+    statusBar()->addWidget(m_dateLabel);
+    statusBar()->addWidget(m_userLabel, 1);
+    UpdateStatusBar();
+}
+
+void TFrmMain::connectActions()
+{
+    auto on = [this](const char* name, auto slot) {
+        connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    for (const char* name : kNotYetAvailable) {
+        QAction* a = m_actions.value(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+    }
+    for (const char* name : kWithoutFunction)
+        m_actions.value(QString::fromLatin1(name))->setVisible(false);
+    on("actExit", [this] { close(); });
+    on("actMAList", [this](bool checked) { ShowEmployeeList(checked); });
+    on("actDruckvorschau", [this](bool checked) { onTogglePreview(checked); });
+    on("actChangeDB", [this] { onChangeDatabase(); });
+    on("actChangeUser", [this] { runWindow([this] { Login(); }); });
+    on("actChangePassword", [this] { onChangePassword(); });
+    on("actUsers", [this] { onUsers(); });
+    on("actInhalt", [this] { onHelpContents(); });
+    on("actAbout", [this] { onAbout(); });
+    on("actFernwartung", [this] { onRemoteSupport(); });
+    on("actProgrammupdate", [this] { onProgramUpdate(); });
+    connect(m_scriptImport, &QAction::triggered, this, [this] { onScriptImport(); });
+}
+
+void TFrmMain::notAvailable(const QString& caption)
+{
+    QString plain = caption;
+    plain.remove(QLatin1Char('&'));
+    messages().info(QStringLiteral("„%1“ ist noch nicht verfügbar.").arg(plain));
+}
+
+void TFrmMain::runWindow(const std::function<void()>& open)
+{
+    PauseEmployeeList(false);
+    open();
+    PauseEmployeeList(true);
+}
+
+bool TFrmMain::StartSequence()
+{
+    if (!Login())
+        return false;
+    ShowEmployeeList(true);
+    registerProgram();
+    buildProgramMenu();
+    return true;
+}
+
+bool TFrmMain::Login()
+{
+    TLoginState state;
+    if (!::Login(m_data, m_user, this, &state))
+        return false;
+    m_activeUsers = state.activeUsers;
+    m_canChangePassword = state.mayChangePassword;
+    UpdateStatusBar();
+    ApplyRights();
+    return true;
+}
+
+void TFrmMain::ApplyRights()
+{
+    TRightsState state;
+    state.administrator = m_user.IsAdmin();
+    state.rightsOf = [this](int area) { return m_user.GetRights(area); };
+    state.employeeListShown = m_listShown;
+    state.activeUsers = m_activeUsers;
+    state.mayChangePassword = m_canChangePassword;
+    for (const TActionSpec& spec : MainActions())
+        m_actions.value(spec.name)->setEnabled(ActionEnabled(spec, state));
+    if (!m_user.HasRight(0, kRightRead) && m_listShown)
+        ShowEmployeeList(false);
+}
+
+void TFrmMain::UpdateStatusBar()
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    m_dateLabel->setText(german.toString(QDate::currentDate(), QLocale::LongFormat));
+    m_userLabel->setText(m_user.Name());
+}
+
+void TFrmMain::openEmployeeQuery()
+{
+    m_query.SQL = kEmployeeQuery;
+    m_query.SQL << QStringLiteral("ORDER BY ") + m_orderField + (m_descending ? QStringLiteral(" DESC") : QString());
+    try {
+        m_data.BeginWork();
+        m_query.Open(m_data.TrDef);
+    } catch (const std::exception&) {
+        m_query.Close();
+        messages().error(QStringLiteral("Die Mitarbeiterliste kann nicht gelesen werden."));
+    }
+    m_model.setQuery(&m_query);
+    // The stored widths, widened where this platform's font needs more room for a heading.
+    const QFontMetrics metrics = m_grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < m_model.columnCount(); ++c) {
+        const int headingWidth = metrics.horizontalAdvance(m_model.headerData(c, Qt::Horizontal).toString()) + 16;
+        m_grid->setColumnWidth(c, std::max(m_model.columnWidth(c), headingWidth));
+    }
+    m_grid->setColumnHidden(0, false);
+}
+
+void TFrmMain::closeEmployeeQuery()
+{
+    m_model.setQuery(nullptr);
+    m_query.Close();
+}
+
+int TFrmMain::currentEmployeeId() const
+{
+    const QModelIndex index = m_grid->currentIndex();
+    return index.isValid() ? m_model.value(index.row(), QStringLiteral("MA_ID")).toInt() : 0;
+}
+
+void TFrmMain::LocateEmployee(int employeeId)
+{
+    if (!m_listShown)
+        return;
+    closeEmployeeQuery();
+    openEmployeeQuery();
+    const int row = m_model.findRow(QStringLiteral("MA_ID"), employeeId);
+    if (row >= 0)
+        m_grid->selectRow(row);
+}
+
+void TFrmMain::PauseEmployeeList(bool resume)
+{
+    if (!m_listShown)
+        return;
+    if (!resume) {
+        m_rememberedEmployee = currentEmployeeId();
+        closeEmployeeQuery();
+    } else {
+        LocateEmployee(m_rememberedEmployee);
+    }
+}
+
+void TFrmMain::ShowEmployeeList(bool show)
+{
+    const bool allowed = show && m_user.HasRight(0, kRightRead);
+    if (allowed != m_listShown || show != m_listShown) {
+        if (allowed) {
+            openEmployeeQuery();
+            if (m_model.rowCount() > 0)
+                m_grid->selectRow(0);
+            m_grid->show();
+        } else {
+            m_grid->hide();
+            closeEmployeeQuery();
+        }
+        m_listShown = allowed;
+    }
+    m_actions.value(QStringLiteral("actMADel"))->setEnabled(m_listShown && m_user.HasRight(0, kRightDelete));
+    m_actions.value(QStringLiteral("actMAEdit"))->setEnabled(m_listShown && m_user.HasRight(0, kRightChange));
+    m_data.BaseSettings.MaVisible = m_listShown;
+    m_actions.value(QStringLiteral("actMAList"))->setChecked(m_listShown);
+}
+
+void TFrmMain::SortByColumn(int column, bool descending)
+{
+    const QString field = m_model.fieldOf(column);
+    for (const EmployeeColumn& c : kEmployeeColumns) {
+        if (field.compare(QString::fromLatin1(c.field), Qt::CaseInsensitive) != 0)
+            continue;
+        const int current = currentEmployeeId();
+        m_orderField = QString::fromLatin1(c.source);
+        m_descending = descending;
+        if (m_listShown) {
+            closeEmployeeQuery();
+            openEmployeeQuery();
+            const int row = m_model.findRow(QStringLiteral("MA_ID"), current);
+            if (row >= 0)
+                m_grid->selectRow(row);
+        }
+        m_grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        return;
+    }
+}
+
+void TFrmMain::IncrementalSearch(const QString& typed)
+{
+    m_searchText += typed;
+    m_searchTimer.start();
+    const QString field = m_orderField.mid(2);  // "a.MA_NAME" -> "MA_NAME"
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        const QString text = TQueryModel::displayText(m_model.value(row, field), QString());
+        if (text.startsWith(m_searchText, Qt::CaseInsensitive)) {
+            m_grid->selectRow(row);
+            m_grid->scrollTo(m_model.index(row, 0));
+            return;
+        }
+    }
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plainText = !key->text().isEmpty() && key->text().at(0).isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plainText) {
+            IncrementalSearch(key->text());
+            return true;
+        }
+    }
+    return TBaseForm::eventFilter(watched, event);
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    closeEmployeeQuery();
+    m_data.CommitWork(false);
+    m_data.WriteBaseSettings();
+    TBaseForm::closeEvent(event);
+}
+
+void TFrmMain::onTogglePreview(bool checked)
+{
+    m_data.BaseSettings.Vorschau = checked;
+    m_data.WriteBaseSettings();
+}
+
+void TFrmMain::onChangeDatabase()
+{
+    ShowEmployeeList(false);
+    TDatabasePathDialog dialog(m_data, this);
+    m_data.setDatabaseDialog(&dialog);
+    const bool connected = m_data.ConnectInteractive();
+    m_data.setDatabaseDialog(nullptr);
+    if (!connected || !Login()) {
+        m_exitCode = 1;
+        emit endProgram(1);
+        return;
+    }
+    m_timeModel->ResetModel();
+    ShowEmployeeList(true);
+}
+
+void TFrmMain::onScriptImport()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("SQL-Skript öffnen"), m_data.programFolder(),
+                                                      QStringLiteral("SQL-Skripte (*.sql *.txt);;Alle Dateien (*)"));
+    if (file.isEmpty())
+        return;
+    const bool shown = m_listShown;
+    ShowEmployeeList(false);
+    const bool ok = m_data.RunScriptImport(file);
+    if (ok)
+        messages().info(QStringLiteral("Das Skript wurde erfolgreich eingespielt."));
+    else
+        messages().error(QStringLiteral("Beim einspielen des Skripts sind Fehler aufgetreten."));
+    m_timeModel->ResetModel();
+    if (shown && m_data.IBDatabase.isOpen())
+        ShowEmployeeList(true);
+}
+
+void TFrmMain::onChangePassword()
+{
+    runWindow([this] { ChangePassword(m_data, m_user, this); });
+}
+
+void TFrmMain::onUsers()
+{
+    runWindow([this] { TFrmEditStammdaten::EditMasterTable(m_data, m_user, QLatin1Char('B'), this); });
+    m_activeUsers = CountActiveUsers(m_data);
+    m_data.LoadLookupLists();
+    ApplyRights();
+}
+
+void TFrmMain::onHelpContents()
+{
+    THelpWindow::ShowTopic(QStringLiteral("Inhalt.htm"), this);
+}
+
+void TFrmMain::onAbout()
+{
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Info"));
+    box.setIconPixmap(windowIcon().pixmap(48, 48));
+    box.setText(QStringLiteral("<b>%1</b><br>Zeiterfassung für kleine Betriebe<br><br>Datenbank: %2<br>Schema-Version %3")
+                    .arg(ProgramTitle(false, true), m_data.databasePath().toHtmlEscaped())
+                    .arg(m_data.IBDatabase.VersionDatabase));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void TFrmMain::registerProgram()
+{
+    TUserStore().RegisterProgram(QCoreApplication::applicationFilePath());
+}
+
+void TFrmMain::buildProgramMenu()
+{
+    QMenu* fileMenu = m_menus.value(QStringLiteral("Datei"));
+    QAction* anchor = m_actions.value(QStringLiteral("actRestore"));
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    QStringList listed;
+    QList<QAction*> entries;
+    for (const TMakerProgram& p : TUserStore().MakerPrograms()) {
+        const QFileInfo file(p.Pfad);
+        const QString path = file.canonicalFilePath();
+        if (p.Name.isEmpty() || p.Pfad.isEmpty() || !file.isFile() || path == self || listed.contains(path))
+            continue;
+        listed << path;
+        auto* a = new QAction(p.Name, this);
+        a->setToolTip(p.Pfad);
+        a->setObjectName(QStringLiteral("program:") + p.Key);
+        connect(a, &QAction::triggered, this, [this, name = p.Name, pfad = p.Pfad] { onStartProgram(name, pfad); });
+        entries << a;
+    }
+    if (entries.isEmpty())
+        return;
+    const QList<QAction*> all = fileMenu->actions();
+    const qsizetype at = all.indexOf(anchor);
+    QAction* before = at + 1 < all.size() ? all[at + 1] : nullptr;
+    fileMenu->insertActions(before, entries);
+    fileMenu->insertSeparator(before);
+}
+
+void TFrmMain::onStartProgram(const QString& caption, const QString& path)
+{
+    if (ActivateRunningProgram(path))
+        return;
+    QString error;
+    if (!RunProgram(path, {}, ShowMode::Normal, &error)) {
+        QString plain = caption;
+        plain.remove(QLatin1Char('&'));
+        messages().error(plain + QStringLiteral("\n(") + path + QStringLiteral(")\n\n") + error);
+    }
+}
+
+void TFrmMain::onRemoteSupport()
+{
+    const QString program = QDir(m_data.programFolder()).filePath(QStringLiteral("NetviewerK.exe"));
+    const int code = ShellExecute(program, {});
+    if (code <= 32)
+        messages().error(QStringLiteral("Beim Starten der Fernwartungssoftware ist ein Fehler aufgetreten.\nFehlercode: %1").arg(code));
+}
+
+void TFrmMain::onProgramUpdate()
+{
+    const QString program = QDir(m_data.programFolder()).filePath(QStringLiteral("Download.exe"));
+    const int code = ShellExecute(program, {QStringLiteral("Tallwerk"), m_data.programFolder(),
+                                            QCoreApplication::applicationFilePath()});
+    if (code < 33) {
+        messages().error(QStringLiteral("Beim Starten des Automatischen Updates ist ein Fehler aufgetreten.\nFehlercode: %1").arg(code));
+        return;
+    }
+    close();
+}
+

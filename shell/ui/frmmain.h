@@ -1,0 +1,111 @@
+#pragma once
+
+#include "database/querymodel.h"
+#include "database/tquery.h"
+#include "shell/actiontable.h"
+#include "shell/ui/baseform.h"
+#include "shell/userdata.h"
+
+#include <QHash>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTableView;
+class TData;
+class TZeitmodell;
+
+// The main window: the list of active employees, the menus with every action of the
+// program switched by the current user's rights, the status bar with today's date and the
+// user. Every function is an action here; the list is closed while another window works
+// and reopened afterwards so that it shows the changes.
+class TFrmMain : public TBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmMain(TData& data, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The start sequence after the first show: template update, login, list, registration,
+    // program menu. False when the login was cancelled (the program then ends).
+    bool StartSequence();
+
+    void LocateEmployee(int employeeId);
+    void PauseEmployeeList(bool resume);
+    void ShowEmployeeList(bool show);
+    void ApplyRights();
+    void UpdateStatusBar();
+    bool Login();
+
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    QTableView* employeeGrid() const { return m_grid; }
+    TQueryModel& employeeModel() { return m_model; }
+    TUserData& currentUser() { return m_user; }
+    TZeitmodell& timeModel() { return *m_timeModel; }
+    bool employeeListShown() const { return m_listShown; }
+    int currentEmployeeId() const;
+    // The field the list is ordered by and whether descending.
+    const QString& orderField() const { return m_orderField; }
+    // Orders the list by a visible column (its source column), ascending or descending.
+    void SortByColumn(int column, bool descending);
+    // Appends a typed character to the incremental search and moves to the first match.
+    void IncrementalSearch(const QString& typed);
+    const QString& searchText() const { return m_searchText; }
+
+    // Exit code for the program when the window closes.
+    int exitCode() const { return m_exitCode; }
+
+signals:
+    // The program should end with this exit code (login cancelled after a change of database).
+    void endProgram(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createStatusBar();
+    void connectActions();
+    void openEmployeeQuery();
+    void closeEmployeeQuery();
+    void notAvailable(const QString& caption);
+    void runWindow(const std::function<void()>& open);
+    void buildProgramMenu();
+    void registerProgram();
+
+    void onChangeDatabase();
+    void onScriptImport();
+    void onAbout();
+    void onHelpContents();
+    void onTogglePreview(bool checked);
+    void onChangePassword();
+    void onUsers();
+    void onStartProgram(const QString& caption, const QString& path);
+    void onRemoteSupport();
+    void onProgramUpdate();
+
+    TData& m_data;
+    std::unique_ptr<TZeitmodell> m_timeModel;
+    TUserData m_user;
+    bool m_canChangePassword = false;
+    int m_activeUsers = 0;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QAction* m_scriptImport = nullptr;
+    QTableView* m_grid = nullptr;
+    TQuery m_query;
+    TQueryModel m_model;
+    QString m_orderField = QStringLiteral("a.MA_NR");
+    bool m_descending = false;
+    bool m_listShown = false;
+    int m_rememberedEmployee = 0;
+    QString m_searchText;
+    QTimer m_searchTimer;
+    QLabel* m_dateLabel = nullptr;
+    QLabel* m_userLabel = nullptr;
+    int m_exitCode = 0;
+};

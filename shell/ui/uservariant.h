@@ -1,0 +1,7 @@
+#pragma once
+
+#include "shell/ui/stammdatenvariant.h"
+
+// The user table of the master-table window (code "B"): the list of users, the new-user and
+// properties dialogs, "Kennwort festlegen" and the delete with the own-user rule.
+TStammdatenVariant UserVariant();

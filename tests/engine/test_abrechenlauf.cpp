@@ -1,0 +1,771 @@
+// The evaluation run over a real database: bookings in ZEITBU, the week model and the
+// employee's defaults in, the day values in MIKAL and the booking components in ZBKOMP out.
+// Shifts and their breaks, night work split at midnight, the working-time window, the
+// balance of flexitime and approved overtime, weekends and holidays, re-runs, the calendar
+// outside the period and the batch over several employees.
+//
+// Bookings are written as a small text: "[day] hh:mm kind" separated by "|", the day an
+// offset from the period's first day such as +1. A calendar day is rendered as
+// "ist=.. soll=.. ps=.. nacht=.. gleit=.. ue=.. sa=.. so=.. ft=.. begin-end", a component as
+// "dd.MM begin-end ZEIT laN [au= kst= ktr=] stN" (begin and end with their date when it is
+// not the component's date).
+
+#include "database/fbstatement.h"
+#include "database/timevalue.h"
+#include "engine/abrechenlauf.h"
+#include "engine/zeitmodell.h"
+#include "tests/support/testdata.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <gtest/gtest.h>
+#include <utility>
+
+using namespace testing_support;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QDate kDay(2024, 3, 5);            // a Tuesday
+const QDate kSaturday(2024, 3, 9);
+const QDate kEasterSunday(2024, 3, 31);  // a holiday on a Sunday
+const QDate kMayDay(2024, 5, 1);         // a holiday on a Wednesday
+
+const char* const kKindWords[] = {"nichts", "kommt", "geht", "inPause", "ausPause",
+                                  "laBeginn", "laEnde", "auBeginn", "auEnde"};
+
+int kindOf(const QString& word)
+{
+    for (int k = 0; k < 9; ++k)
+        if (word == QLatin1String(kKindWords[k]))
+            return k;
+    ADD_FAILURE() << "unknown kind " << word.toStdString();
+    return 0;
+}
+
+QString clockText(const QTime& t)
+{
+    return t.toString(t.second() != 0 ? u"hh:mm:ss"_s : u"hh:mm"_s);
+}
+
+// Week-model columns.
+QVariantList target(double hours) { return {u"WMOD_TGSOLL"_s, hours}; }
+QVariantList fixedBreak(QTime from, QTime to) { return {u"WMOD_FIXPAUSE1VON"_s, from, u"WMOD_FIXPAUSE1BIS"_s, to}; }
+QVariantList lumpSums()
+{
+    return {u"WMOD_PAUPAUS1SCHWELL"_s, QTime(6, 0), u"WMOD_PAUPAUS1DAUER"_s, 30,
+            u"WMOD_PAUPAUS2SCHWELL"_s, QTime(9, 0), u"WMOD_PAUPAUS2DAUER"_s, 15};
+}
+QVariantList night(QTime from, QTime to) { return {u"WMOD_NACHTBEG"_s, from, u"WMOD_NACHTEND"_s, to}; }
+QVariantList window(const QVariant& from, const QVariant& to) { return {u"WMOD_SCHICHTVON"_s, from, u"WMOD_SCHICHTBIS"_s, to}; }
+
+} // namespace
+
+class Abrechenlauf : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The holiday year is set up, so that no "holidays cannot be loaded" box comes.
+        holiday(QDate(2024, 1, 1), u"Neujahr"_s);
+        holiday(kEasterSunday, u"Ostersonntag"_s);
+        holiday(kMayDay, u"Maifeiertag"_s);
+        insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 12, u"LA_NR"_s, 12, u"LA_NAME"_s, u"Normalstunden"_s});
+        insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 7, u"LA_NR"_s, 7, u"LA_NAME"_s, u"Montage"_s});
+    }
+
+    void exec(const QString& statement, const QVariantList& params = {})
+    {
+        db::execSql(t.data->TrDef, statement, params);
+        t.data->CommitWork(true);
+    }
+    QList<QVariantList> rows(const QString& statement, const QVariantList& params = {})
+    {
+        const auto result = db::selectRows(t.data->TrDef, statement, params);
+        t.data->CommitWork(true);
+        return result;
+    }
+    void insert(const QString& table, const QVariantList& columnsAndValues)
+    {
+        QStringList columns, marks;
+        QVariantList values;
+        for (qsizetype i = 0; i + 1 < columnsAndValues.size(); i += 2) {
+            columns << columnsAndValues.at(i).toString();
+            marks << u"?"_s;
+            values << columnsAndValues.at(i + 1);
+        }
+        exec(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), marks.join(u", "_s)), values);
+    }
+
+    void holiday(const QDate& d, const QString& name)
+    {
+        insert(u"FEIERTAG"_s, {u"FID"_s, m_nextId++, u"ART"_s, 1, u"JAHR"_s, d.year(), u"BEZ"_s, name, u"SORTDATE"_s,
+                               QDateTime(d, QTime(0, 0)), u"DATUM"_s, d.toString(u"dd.MM.yyyy"_s), u"AKTIV"_s, 1,
+                               u"URLAUB"_s, 0, u"KURZARB"_s, 0, u"UNBEZ"_s, 0});
+    }
+
+    // A week model valid since 2020; returns its name, its id in m_modelId.
+    QString addModel(const QVariantList& columns)
+    {
+        m_modelId = m_nextId++;
+        const QString name = u"WM%1"_s.arg(m_modelId);
+        insert(u"WOCHENMOD"_s,
+               QVariantList{u"WMOD_ID"_s, m_modelId, u"WMOD_NAME"_s, name, u"WMOD_BEG"_s, QDate(2020, 1, 1)} + columns);
+        return name;
+    }
+
+    int addEmployee(const QString& modelName, const QVariantList& more = {})
+    {
+        const int id = m_nextId++;
+        QVariantList columns{u"MA_ID"_s, id, u"MA_NAME"_s, u"Krause %1"_s.arg(id), u"MA_EINTDAT"_s, QDate(2020, 1, 1),
+                             u"MA_WMOD"_s, modelName};
+        if (!more.contains(u"MA_AUSGESCHIE"_s))
+            columns << u"MA_AUSGESCHIE"_s << 0;
+        insert(u"MITARBEITER"_s, columns + more);
+        return id;
+    }
+
+    void book(int employee, const QDate& day, QTime time, int kind, const QVariantList& more = {})
+    {
+        insert(u"ZEITBU"_s, QVariantList{u"ZS_ID"_s, m_nextId++, u"ZS_MAID"_s, employee, u"ZS_ART"_s, kind,
+                                         u"ZS_STAT"_s, 0, u"ZS_BUTIME"_s, QDateTime(day, time), u"ZS_BUDATE"_s, day}
+                                + more);
+    }
+    // "08:00 kommt | +1 04:00 geht", days counted from `first`.
+    void bookAll(int employee, const char* text, const QDate& first = kDay)
+    {
+        for (const QString& item : QString::fromLatin1(text).split(u'|', Qt::SkipEmptyParts)) {
+            QStringList parts = item.simplified().split(u' ');
+            int offset = 0;
+            if (parts.size() == 3)
+                offset = parts.takeFirst().toInt();
+            const QTime time = QTime::fromString(parts.at(0), parts.at(0).size() > 5 ? u"hh:mm:ss"_s : u"hh:mm"_s);
+            ASSERT_TRUE(time.isValid()) << item.toStdString();
+            book(employee, first.addDays(offset), time, kindOf(parts.at(1)));
+        }
+    }
+
+    void approveOvertime(int employee, const QDate& from, const QDate& to)
+    {
+        insert(u"UEBERST"_s, {u"UST_ID"_s, m_nextId++, u"UST_MAID"_s, employee, u"UST_BEG"_s, from, u"UST_END"_s, to});
+    }
+
+    // The stored bookings apart from their status code.
+    QList<QVariantList> bookingRows(int employee)
+    {
+        return rows(u"SELECT ZS_ID, ZS_ART, ZS_BUTIME, ZS_BUDATE, ZS_LAID, ZS_AUFTRAG, ZS_KST, ZS_KTR FROM ZEITBU "
+                    "WHERE ZS_MAID = ? ORDER BY ZS_ID"_s,
+                    {employee});
+    }
+
+    // PrepareRun, EvaluateRun, WriteCalendar in one fresh run object; checks that no
+    // message came and that the bookings were left as they were.
+    void evaluate(int employee, const QDate& first, const QDate& last, QString* actualTotal = nullptr)
+    {
+        const QList<QVariantList> before = bookingRows(employee);
+        t.msgs.clear();
+        TZeitmodell model(t.data->Sql);
+        TAbrechenlauf run(*t.data, model);
+        run.PrepareRun(employee, first, last);
+        run.EvaluateRun();
+        run.WriteCalendar();
+        if (actualTotal)
+            *actualTotal = run.ActualTotalText();
+        EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(bookingRows(employee), before) << "the evaluation changed a booking";
+    }
+
+    static QString number(const QVariant& v) { return v.isNull() ? u"null"_s : QString::number(v.toInt()); }
+    static QString timeOrNull(const QVariant& v) { return v.isNull() ? u"null"_s : v.toTime().toString(u"hh:mm:ss"_s); }
+
+    QString day(int employee, const QDate& date)
+    {
+        const QList<QVariantList> r = rows(
+            u"SELECT MIKAL_IST, MIKAL_SOLL, MIKAL_PSDAUER, MIKAL_NACHT, MIKAL_GLEIT, MIKAL_UEBERST, MIKAL_SA, MIKAL_SO, "
+            "MIKAL_FEIERTG, MIKAL_BEG, MIKAL_END FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s,
+            {employee, date});
+        if (r.size() != 1)
+            return u"%1 rows"_s.arg(r.size());
+        const QVariantList& v = r.first();
+        return u"ist=%1 soll=%2 ps=%3 nacht=%4 gleit=%5 ue=%6 sa=%7 so=%8 ft=%9 "_s.arg(
+                   number(v[0]), number(v[1]), number(v[2]), number(v[3]), number(v[4]), number(v[5]), number(v[6]),
+                   number(v[7]), number(v[8]))
+            + timeOrNull(v[9]) + u'-' + timeOrNull(v[10]);
+    }
+    int modelIdWritten(int employee, const QDate& date)
+    {
+        return rows(u"SELECT MIKAL_WMODID FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s, {employee, date})
+            .value(0)
+            .value(0)
+            .toInt();
+    }
+
+    static QString moment(const QVariant& v, const QDate& date)
+    {
+        const QDateTime dt = v.toDateTime();
+        const QString time = clockText(dt.time());
+        return dt.date() == date ? time : dt.date().toString(u"dd.MM"_s) + u' ' + time;
+    }
+    QStringList componentList(int employee)
+    {
+        QStringList out;
+        for (const QVariantList& v :
+             rows(u"SELECT DATUM, BEGIN_ZEIT, ENDE_ZEIT, ZEIT, LAID, AUFTRAG, KST, KTR, STATUS FROM ZBKOMP "
+                  "WHERE MAID = ? ORDER BY BEGIN_ZEIT, ID"_s,
+                  {employee})) {
+            const QDate date = v[0].toDate();
+            QString s = date.toString(u"dd.MM"_s) + u' ' + moment(v[1], date) + u'-' + moment(v[2], date) + u' '
+                        + v[3].toTime().toString(u"hh:mm:ss"_s) + u" la"_s + number(v[4]);
+            if (!v[5].toString().isEmpty())
+                s += u" au="_s + v[5].toString();
+            if (!v[6].toString().isEmpty())
+                s += u" kst="_s + v[6].toString();
+            if (!v[7].toString().isEmpty())
+                s += u" ktr="_s + v[7].toString();
+            s += u" st"_s + number(v[8]);
+            out << s;
+        }
+        return out;
+    }
+    std::string components(int employee) { return componentList(employee).join(u" | "_s).toStdString(); }
+
+    TestData t;
+    int m_nextId = 5000;
+    int m_modelId = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// One day: work, breaks, night, window
+
+struct DayCase
+{
+    const char* name;
+    QVariantList model;
+    const char* bookings;
+    QList<const char*> days;   // the calendar from kDay on, one entry per day of the period
+    const char* components;
+};
+
+class AbrechenlaufDays : public Abrechenlauf
+{
+protected:
+    void runAll(std::initializer_list<DayCase> cases)
+    {
+        for (const DayCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int employee = addEmployee(addModel(c.model));
+            bookAll(employee, c.bookings);
+            const QDate last = kDay.addDays(c.days.size() - 1);
+            evaluate(employee, kDay, last);
+            for (qsizetype i = 0; i < c.days.size(); ++i)
+                EXPECT_EQ(day(employee, kDay.addDays(i)).toStdString(), std::string(c.days[i])) << "day " << i + 1;
+            EXPECT_EQ(components(employee), std::string(c.components));
+        }
+    }
+};
+
+TEST_F(AbrechenlaufDays, AShiftBecomesActualTimeAndOneComponent)
+{
+    runAll({
+        {"come 08:00, go 16:30, target 8 hours", target(8), "08:00 kommt | 16:30 geht",
+         {"ist=510 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00"},
+         "05.03 08:00-16:30 08:30:00 la0 st1"},
+        {"seconds of the bookings do not count", target(8), "08:00:40 kommt | 16:30:20 geht",
+         {"ist=510 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:40-16:30:20"},
+         "05.03 08:00-16:30 08:30:00 la0 st1"},
+        {"two shifts: first begin and last end of the day", target(8), "08:00 kommt | 12:00 geht | 13:00 kommt | 17:00 geht",
+         {"ist=480 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-17:00:00"},
+         "05.03 08:00-12:00 04:00:00 la0 st1 | 05.03 13:00-17:00 04:00:00 la0 st1"},
+        {"a come without go gives nothing", target(8), "08:00 kommt",
+         {"ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 08:00:00-null"}, ""},
+    });
+}
+
+TEST_F(AbrechenlaufDays, BookedBreaksSplitTheShift)
+{
+    runAll({
+        {"break 12:00-12:30", target(8), "08:00 kommt | 12:00 inPause | 12:30 ausPause | 16:30 geht",
+         {"ist=480 soll=480 ps=30 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00"},
+         "05.03 08:00-12:00 04:00:00 la0 st1 | 05.03 12:00-12:30 00:30:00 la0 st2 | 05.03 12:30-16:30 04:00:00 la0 st1"},
+        {"two breaks", target(8), "08:00 kommt | 10:00 inPause | 10:15 ausPause | 12:00 inPause | 12:30 ausPause | 16:30 geht",
+         {"ist=465 soll=480 ps=45 nacht=0 gleit=-15 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00"},
+         "05.03 08:00-10:00 02:00:00 la0 st1 | 05.03 10:00-10:15 00:15:00 la0 st2 | 05.03 10:15-12:00 01:45:00 la0 st1"
+         " | 05.03 12:00-12:30 00:30:00 la0 st2 | 05.03 12:30-16:30 04:00:00 la0 st1"},
+    });
+}
+
+TEST_F(AbrechenlaufDays, BreaksRoundedBeyondThePresenceCountAsPresence)
+{
+    // Breaks rounded to 15 minutes: 12:07 -> 12:00 (before the come), 15:40 -> 15:45,
+    // 15:53 -> 16:00 (after the go).
+    const QVariantList model = target(0) + QVariantList{u"WMOD_PAUSEWERT"_s, 15, u"WMOD_PAUSEBEG"_s, QTime(0, 0),
+                                                        u"WMOD_PAUSEEND"_s, QTime(23, 59, 59)};
+    runAll({
+        {"break before the come and after the go", model,
+         "12:05 kommt | 12:07 inPause | 12:30 ausPause | 15:40 inPause | 15:53 ausPause | 15:55 geht",
+         {"ist=195 soll=0 ps=45 nacht=0 gleit=195 ue=0 sa=0 so=0 ft=0 12:05:00-15:55:00"},
+         "05.03 12:00-12:30 00:30:00 la0 st2 | 05.03 12:30-15:45 03:15:00 la0 st1 | 05.03 15:45-16:00 00:15:00 la0 st2"},
+    });
+}
+
+TEST_F(AbrechenlaufDays, FixedBreaksApplyOnlyWithoutBookedBreaks)
+{
+    const QVariantList model = target(8) + fixedBreak(QTime(12, 0), QTime(12, 45));
+    runAll({
+        {"fixed break 12:00-12:45", model, "08:00 kommt | 16:30 geht",
+         {"ist=465 soll=480 ps=45 nacht=0 gleit=-15 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00"},
+         "05.03 08:00-12:00 04:00:00 la0 st1 | 05.03 12:00-12:45 00:45:00 la0 st2 | 05.03 12:45-16:30 03:45:00 la0 st1"},
+        {"a booked break replaces the fixed one", model, "08:00 kommt | 12:00 inPause | 12:30 ausPause | 16:30 geht",
+         {"ist=480 soll=480 ps=30 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00"},
+         "05.03 08:00-12:00 04:00:00 la0 st1 | 05.03 12:00-12:30 00:30:00 la0 st2 | 05.03 12:30-16:30 04:00:00 la0 st1"},
+        {"only where present", model, "08:00 kommt | 12:20 geht",
+         {"ist=240 soll=480 ps=20 nacht=0 gleit=-240 ue=0 sa=0 so=0 ft=0 08:00:00-12:20:00"},
+         "05.03 08:00-12:00 04:00:00 la0 st1 | 05.03 12:00-12:20 00:20:00 la0 st2"},
+        {"shift outside the fixed break", model, "13:00 kommt | 17:00 geht",
+         {"ist=240 soll=480 ps=0 nacht=0 gleit=-240 ue=0 sa=0 so=0 ft=0 13:00:00-17:00:00"},
+         "05.03 13:00-17:00 04:00:00 la0 st1"},
+    });
+}
+
+TEST_F(AbrechenlaufDays, LumpSumBreaksAreCumulativeAndOnlyForDaysWithoutBreaks)
+{
+    const QVariantList model = target(8) + lumpSums();   // from 6 h 30 minutes, from 9 h another 15
+    runAll({
+        {"5 hours: below both thresholds", model, "08:00 kommt | 13:00 geht",
+         {"ist=300 soll=480 ps=0 nacht=0 gleit=-180 ue=0 sa=0 so=0 ft=0 08:00:00-13:00:00"},
+         "05.03 08:00-13:00 05:00:00 la0 st1"},
+        {"exactly 6 hours", model, "08:00 kommt | 14:00 geht",
+         {"ist=330 soll=480 ps=30 nacht=0 gleit=-150 ue=0 sa=0 so=0 ft=0 08:00:00-14:00:00"},
+         "05.03 08:00-14:00 06:00:00 la0 st1"},
+        {"7 hours lose 30 minutes; the component keeps the whole presence", model, "08:00 kommt | 15:00 geht",
+         {"ist=390 soll=480 ps=30 nacht=0 gleit=-90 ue=0 sa=0 so=0 ft=0 08:00:00-15:00:00"},
+         "05.03 08:00-15:00 07:00:00 la0 st1"},
+        {"10 hours lose 45 minutes", model, "08:00 kommt | 18:00 geht",
+         {"ist=555 soll=480 ps=45 nacht=0 gleit=75 ue=0 sa=0 so=0 ft=0 08:00:00-18:00:00"},
+         "05.03 08:00-18:00 10:00:00 la0 st1"},
+        {"two shifts: the second compares the day's total so far", model,
+         "08:00 kommt | 12:00 geht | 13:00 kommt | 17:00 geht",
+         {"ist=450 soll=480 ps=30 nacht=0 gleit=-30 ue=0 sa=0 so=0 ft=0 08:00:00-17:00:00"},
+         "05.03 08:00-12:00 04:00:00 la0 st1 | 05.03 13:00-17:00 04:00:00 la0 st1"},
+        {"a booked break: no lump sum", model, "08:00 kommt | 12:00 inPause | 12:15 ausPause | 18:00 geht",
+         {"ist=585 soll=480 ps=15 nacht=0 gleit=105 ue=0 sa=0 so=0 ft=0 08:00:00-18:00:00"},
+         "05.03 08:00-12:00 04:00:00 la0 st1 | 05.03 12:00-12:15 00:15:00 la0 st2 | 05.03 12:15-18:00 05:45:00 la0 st1"},
+    });
+}
+
+TEST_F(AbrechenlaufDays, TheWorkingTimeWindowCutsTheShift)
+{
+    runAll({
+        {"window 07:00-17:00, come 06:30, go 17:30", target(8) + window(QTime(7, 0), QTime(17, 0)),
+         "06:30 kommt | 17:30 geht",
+         {"ist=600 soll=480 ps=0 nacht=0 gleit=120 ue=0 sa=0 so=0 ft=0 07:00:00-17:00:00"},
+         "05.03 07:00-17:00 10:00:00 la0 st1"},
+        {"a shift inside the window stays", target(8) + window(QTime(7, 0), QTime(17, 0)), "08:00 kommt | 16:00 geht",
+         {"ist=480 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00"},
+         "05.03 08:00-16:00 08:00:00 la0 st1"},
+        {"only a start", target(8) + window(QTime(7, 0), QVariant()), "06:30 kommt | 17:30 geht",
+         {"ist=630 soll=480 ps=0 nacht=0 gleit=150 ue=0 sa=0 so=0 ft=0 07:00:00-17:30:00"},
+         "05.03 07:00-17:30 10:30:00 la0 st1"},
+        {"only an end", target(8) + window(QVariant(), QTime(17, 0)), "06:30 kommt | 17:30 geht",
+         {"ist=630 soll=480 ps=0 nacht=0 gleit=150 ue=0 sa=0 so=0 ft=0 06:30:00-17:00:00"},
+         "05.03 06:30-17:00 10:30:00 la0 st1"},
+        {"a window over midnight clears the day between its end and its start", target(8)
+             + window(QTime(22, 0), QTime(6, 0)),
+         "05:00 kommt | 14:00 geht",
+         {"ist=60 soll=480 ps=0 nacht=0 gleit=-420 ue=0 sa=0 so=0 ft=0 05:00:00-14:00:00"},
+         "05.03 05:00-06:00 01:00:00 la0 st1"},
+        {"over midnight: both ends of a long shift stay, one run across the cleared part", target(8)
+             + window(QTime(22, 0), QTime(6, 0)),
+         "05:00 kommt | 23:00 geht",
+         {"ist=120 soll=480 ps=0 nacht=0 gleit=-360 ue=0 sa=0 so=0 ft=0 05:00:00-23:00:00"},
+         "05.03 05:00-23:00 02:00:00 la0 st1"},
+        {"the end of the window clears day 1 up to 23:58 only", target(8) + window(QVariant(), QTime(17, 0)),
+         "16:00 kommt | +1 02:00 geht",
+         {"ist=61 soll=480 ps=0 nacht=0 gleit=-419 ue=0 sa=0 so=0 ft=0 16:00:00-23:59:59",
+          "ist=120 soll=480 ps=0 nacht=0 gleit=-360 ue=0 sa=0 so=0 ft=0 00:00:00-02:00:00"},
+         "05.03 16:00-06.03 00:00 01:01:00 la0 st1 | 06.03 00:00-02:00 02:00:00 la0 st1"},
+    });
+}
+
+TEST_F(AbrechenlaufDays, ANightShiftIsSplitAtMidnight)
+{
+    runAll({
+        {"20:00 to 04:00, night 22:00-06:00", target(8) + night(QTime(22, 0), QTime(6, 0)),
+         "20:00 kommt | +1 04:00 geht",
+         {"ist=240 soll=480 ps=0 nacht=120 gleit=-240 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59",
+          "ist=240 soll=480 ps=0 nacht=240 gleit=-240 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00"},
+         "05.03 20:00-06.03 00:00 04:00:00 la0 st1 | 06.03 00:00-04:00 04:00:00 la0 st1"},
+        {"with a break before midnight", target(0) + night(QTime(22, 0), QTime(6, 0)),
+         "20:00 kommt | 23:00 inPause | 23:30 ausPause | +1 04:00 geht",
+         {"ist=210 soll=0 ps=30 nacht=90 gleit=210 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59",
+          "ist=240 soll=0 ps=0 nacht=240 gleit=240 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00"},
+         "05.03 20:00-23:00 03:00:00 la0 st1 | 05.03 23:00-23:30 00:30:00 la0 st2"
+         " | 05.03 23:30-06.03 00:00 00:30:00 la0 st1 | 06.03 00:00-04:00 04:00:00 la0 st1"},
+        {"early shift: night before 06:00 on the same day", target(8) + night(QTime(22, 0), QTime(6, 0)),
+         "05:00 kommt | 13:00 geht",
+         {"ist=480 soll=480 ps=0 nacht=60 gleit=0 ue=0 sa=0 so=0 ft=0 05:00:00-13:00:00"},
+         "05.03 05:00-13:00 08:00:00 la0 st1"},
+    });
+}
+
+TEST_F(Abrechenlauf, AWholeDayOfWorkIsStoredWithoutLosingAMinute)
+{
+    // Come at midnight, go half an hour into the next day (the check flags the bookings, the
+    // evaluation runs all the same): day 1 holds 1440 minutes of work, one more than a time
+    // of day can hold, so its last minute becomes a component of its own.
+    const int employee = addEmployee(addModel(target(8)));
+    bookAll(employee, "00:00 kommt | +1 00:30 geht");
+    evaluate(employee, kDay, kDay.addDays(1));
+    EXPECT_EQ(day(employee, kDay).toStdString(),
+              "ist=1440 soll=480 ps=0 nacht=0 gleit=960 ue=0 sa=0 so=0 ft=0 00:00:00-23:59:59");
+    EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(),
+              "ist=30 soll=480 ps=0 nacht=0 gleit=-450 ue=0 sa=0 so=0 ft=0 00:00:00-00:30:00");
+    EXPECT_EQ(components(employee), "05.03 00:00-23:59 23:59:00 la0 st1 | 05.03 23:59-06.03 00:00 00:01:00 la0 st1 | "
+                                    "06.03 00:00-00:30 00:30:00 la0 st1");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The period: days without bookings, weekends, holidays, what is outside
+
+TEST_F(Abrechenlauf, DaysWithoutBookingsGetMinusTheirTargetAndWeekendsNoTarget)
+{
+    const QDate monday(2024, 3, 4);
+    const int employee = addEmployee(addModel(target(8)));
+    bookAll(employee, "08:00 kommt | 16:30 geht", kDay);
+    // Marks on the days around the period show whether they were written.
+    t.data->CreateYearCalendar(employee, 2024);
+    exec(u"UPDATE MIKAL SET MIKAL_IST = 77, MIKAL_SOLL = 66 WHERE MIKAL_MAID = ? AND MIKAL_DATE IN (?, ?)"_s,
+         {employee, monday.addDays(-1), monday.addDays(7)});
+    evaluate(employee, monday, monday.addDays(6));
+
+    const char* const expected[] = {
+        "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null",                 // Monday
+        "ist=510 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00",         // Tuesday
+        "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null",
+        "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null",
+        "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null",
+        "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null",                      // Saturday
+        "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null",                      // Sunday
+    };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(day(employee, monday.addDays(i)).toStdString(), std::string(expected[i])) << "day " << i + 1;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(modelIdWritten(employee, monday.addDays(i)), m_modelId) << "day " << i + 1;
+    // The days around the period keep their fresh calendar rows.
+    EXPECT_EQ(day(employee, monday.addDays(-1)).toStdString(),
+              "ist=77 soll=66 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null");
+    EXPECT_EQ(day(employee, monday.addDays(7)).toStdString(),
+              "ist=77 soll=66 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null");
+}
+
+TEST_F(Abrechenlauf, TheTargetIsRoundedToWholeMinutesHalvesToEven)
+{
+    struct Case { double hours; int minutes; };
+    const Case cases[] = {{7.7, 462}, {0.125, 8}, {0.375, 22}, {8.0, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        const int employee = addEmployee(addModel(target(c.hours)));
+        evaluate(employee, kDay, kDay);
+        EXPECT_EQ(day(employee, kDay).toStdString(),
+                  QString(u"ist=0 soll=%1 ps=0 nacht=0 gleit=-%1 ue=0 sa=0 so=0 ft=0 null-null"_s).arg(c.minutes).toStdString());
+    }
+}
+
+TEST_F(Abrechenlauf, WithDayModelsEveryDayGetsTheTargetOfTheDayModelSelectedLast)
+{
+    const QString name = addModel({u"WMOD_ISTAG"_s, 1, u"WMOD_TGSOLL"_s, 4.0});
+    for (const auto& [weekday, hours] : {std::pair{1, 8.0}, std::pair{2, 6.0}})
+        insert(u"TAGESMODELL"_s, {u"TM_ID"_s, m_nextId++, u"WMOD_ID"_s, m_modelId, u"TM_WTAG"_s, weekday, u"TM_SCHICHT"_s, 1,
+                                  u"TM_SCHICHTVON"_s, QTime(0, 0), u"TM_SCHICHTBIS"_s, QTime(23, 59, 59),
+                                  u"TM_SOLLZEIT"_s, hours, u"TM_GLEIT1MAX"_s, 10.0});
+    const int employee = addEmployee(name);
+    const QDate monday = kDay.addDays(-1);
+    bookAll(employee, "08:00 kommt | 16:00 geht | +1 08:00 kommt | +1 14:00 geht", monday);
+    evaluate(employee, monday, kDay);
+    // The check selects Tuesday's day model last: its 6 hours are the target of both days.
+    EXPECT_EQ(day(employee, monday).toStdString(),
+              "ist=480 soll=360 ps=0 nacht=0 gleit=120 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00");
+    EXPECT_EQ(day(employee, kDay).toStdString(),
+              "ist=360 soll=360 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-14:00:00");
+    EXPECT_EQ(modelIdWritten(employee, monday), m_modelId);
+}
+
+TEST_F(Abrechenlauf, AnEmployeeWithoutModelHasNoTargetAndModelIdZero)
+{
+    const int employee = addEmployee(QString());
+    bookAll(employee, "08:00 kommt | 16:30 geht");
+    evaluate(employee, kDay, kDay);
+    EXPECT_EQ(day(employee, kDay).toStdString(),
+              "ist=510 soll=0 ps=0 nacht=0 gleit=510 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00");
+    EXPECT_EQ(modelIdWritten(employee, kDay), 0);
+}
+
+TEST_F(Abrechenlauf, WeekendAndHolidayWorkIsCountedSeparately)
+{
+    struct Case { const char* name; QDate date; const char* expected; };
+    const Case cases[] = {
+        {"Saturday", kSaturday, "ist=300 soll=0 ps=0 nacht=0 gleit=300 ue=0 sa=300 so=0 ft=0 08:00:00-13:00:00"},
+        {"Sunday", kSaturday.addDays(1), "ist=300 soll=0 ps=0 nacht=0 gleit=300 ue=0 sa=0 so=300 ft=0 08:00:00-13:00:00"},
+        {"holiday on a Sunday", kEasterSunday,
+         "ist=300 soll=0 ps=0 nacht=0 gleit=300 ue=0 sa=0 so=300 ft=300 08:00:00-13:00:00"},
+        {"holiday on a Wednesday", kMayDay,
+         "ist=300 soll=0 ps=0 nacht=0 gleit=300 ue=0 sa=0 so=0 ft=300 08:00:00-13:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(target(8)));
+        bookAll(employee, "08:00 kommt | 13:00 geht", c.date);
+        evaluate(employee, c.date, c.date);
+        EXPECT_EQ(day(employee, c.date).toStdString(), std::string(c.expected));
+    }
+}
+
+TEST_F(Abrechenlauf, EvaluatingTheFirstDayOfANightShiftLeavesTheSecondDayAlone)
+{
+    const int employee = addEmployee(addModel(target(8) + night(QTime(22, 0), QTime(6, 0))));
+    bookAll(employee, "20:00 kommt | +1 04:00 geht");
+    evaluate(employee, kDay, kDay.addDays(1));
+    const std::string secondDay = day(employee, kDay.addDays(1)).toStdString();
+    ASSERT_EQ(secondDay, "ist=240 soll=480 ps=0 nacht=240 gleit=-240 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00");
+    const QStringList before = componentList(employee);
+    ASSERT_EQ(before.size(), 2);
+
+    // The period of day 1 holds only the come: the shift is the next day's business.
+    evaluate(employee, kDay, kDay);
+    EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(), secondDay);
+    EXPECT_EQ(components(employee), "06.03 00:00-04:00 04:00:00 la0 st1");
+    EXPECT_EQ(before.value(1).toStdString(), "06.03 00:00-04:00 04:00:00 la0 st1");
+
+    // Day 2 alone picks the shift up from one minute past midnight; day 1 stays as it was.
+    const std::string firstDay = day(employee, kDay).toStdString();
+    evaluate(employee, kDay.addDays(1), kDay.addDays(1));
+    EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(),
+              "ist=239 soll=480 ps=0 nacht=239 gleit=-241 ue=0 sa=0 so=0 ft=0 00:01:00-04:00:00");
+    EXPECT_EQ(day(employee, kDay).toStdString(), firstDay);
+    EXPECT_EQ(components(employee), "06.03 00:01-04:00 03:59:00 la0 st1");
+}
+
+TEST_F(Abrechenlauf, ADayCreatedAfterThePeriodIsNeverWritten)
+{
+    // Rounding carries the go from 23:58 to 00:00 of the next day: the shift reaches a day
+    // outside the period.
+    const int employee = addEmployee(addModel(target(8) + QVariantList{u"WMOD_RDWERT"_s, 5, u"WMOD_RDBEG"_s, QTime(22, 0),
+                                                                         u"WMOD_RDEND"_s, QTime(23, 59, 59)}));
+    bookAll(employee, "20:00 kommt | 23:58 geht");
+    evaluate(employee, kDay, kDay);   // creates the calendar year
+    const QDate next = kDay.addDays(1);
+    exec(u"UPDATE MIKAL SET MIKAL_IST = 77, MIKAL_SOLL = 66, MIKAL_GLEIT = 11, MIKAL_BEG = '09:09:00', "
+         "MIKAL_END = '10:10:00' WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s,
+         {employee, next});
+    insert(u"ZBKOMP"_s, {u"ID"_s, 900001, u"MAID"_s, employee, u"DATUM"_s, next, u"BEGIN_ZEIT"_s,
+                         QDateTime(next, QTime(9, 0)), u"ENDE_ZEIT"_s, QDateTime(next, QTime(10, 0)), u"ZEIT"_s,
+                         QTime(1, 0), u"LAID"_s, 0, u"STATUS"_s, 1});
+
+    evaluate(employee, kDay, kDay);
+    EXPECT_EQ(day(employee, kDay).toStdString(),
+              "ist=240 soll=480 ps=0 nacht=0 gleit=-240 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59");
+    EXPECT_EQ(day(employee, next).toStdString(),
+              "ist=77 soll=66 ps=0 nacht=0 gleit=11 ue=0 sa=0 so=0 ft=0 09:09:00-10:10:00");
+    EXPECT_EQ(components(employee), "05.03 20:00-06.03 00:00 04:00:00 la0 st1 | 06.03 09:00-10:00 01:00:00 la0 st1");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flexitime and approved overtime
+
+TEST_F(Abrechenlauf, TheDifferenceGoesToOvertimeWhenApprovedElseToFlexitime)
+{
+    struct Case
+    {
+        const char* name;
+        QVariantList limits;
+        bool approved;
+        QTime go;                   // come is 08:00, target 8 hours
+        int overtime, flexitime;
+    };
+    const QVariantList ue{u"WMOD_MIN_UE"_s, 0.5, u"WMOD_MAX_UE"_s, 2.0};
+    const QVariantList glz{u"WMOD_MIN_GLZ"_s, 0.5, u"WMOD_MAX_GLZ"_s, 1.0};
+    const Case cases[] = {
+        {"approved +20: below the threshold", ue, true, QTime(16, 20), 0, 0},
+        {"approved +90", ue, true, QTime(17, 30), 90, 0},
+        {"approved +200: capped at 2 hours", ue, true, QTime(19, 20), 120, 0},
+        {"approved -60: flexitime", ue, true, QTime(15, 0), 0, -60},
+        {"approved, exactly the target", ue, true, QTime(16, 0), 0, 0},
+        {"approved, no cap set", {u"WMOD_MIN_UE"_s, 0.5}, true, QTime(19, 20), 200, 0},
+        {"approved, threshold 15 minutes: +15 stays", {u"WMOD_MIN_UE"_s, 0.25}, true, QTime(16, 15), 15, 0},
+        {"approved, threshold 15 minutes: +14 goes", {u"WMOD_MIN_UE"_s, 0.25}, true, QTime(16, 14), 0, 0},
+        {"not approved, no limits: +200", ue, false, QTime(19, 20), 0, 200},
+        {"not approved, no limits: -60", {}, false, QTime(15, 0), 0, -60},
+        {"flexitime +20: below the threshold", glz, false, QTime(16, 20), 0, 0},
+        {"flexitime +90: capped at 1 hour", glz, false, QTime(17, 30), 0, 60},
+        {"flexitime -90 is never capped", glz, false, QTime(14, 30), 0, -90},
+        {"flexitime cap 0 removes every plus", {u"WMOD_MAX_GLZ"_s, 0.0}, false, QTime(17, 30), 0, 0},
+        {"approved days use the overtime limits, not the flexitime ones", ue + glz, true, QTime(17, 30), 90, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(target(8) + c.limits));
+        bookAll(employee, "08:00 kommt");
+        book(employee, kDay, c.go, 2);
+        // An approval of another day changes nothing.
+        approveOvertime(employee, kDay.addDays(1), kDay.addDays(3));
+        if (c.approved)
+            approveOvertime(employee, kDay.addDays(-2), kDay);
+        evaluate(employee, kDay, kDay);
+        const QVariantList r = rows(u"SELECT MIKAL_UEBERST, MIKAL_GLEIT FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s,
+                                    {employee, kDay})
+                                   .value(0);
+        EXPECT_EQ(r.value(0).toInt(), c.overtime);
+        EXPECT_EQ(r.value(1).toInt(), c.flexitime);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wage type, order, cost centre and cost unit of the components
+
+TEST_F(Abrechenlauf, ComponentsCarryWageTypeOrderAndCostAssignment)
+{
+    const QVariantList standard{u"MA_STANDARDLOHNARTID"_s, 12, u"KOSTENSTELLE"_s, u"K100"_s, u"KOSTENTRAEGER"_s, u"T200"_s};
+    const QVariantList costsOnly{u"KOSTENSTELLE"_s, u"K100"_s, u"KOSTENTRAEGER"_s, u"T200"_s};
+    struct Booking { QTime time; int kind; QVariantList more; };
+    struct Case { const char* name; QVariantList employee; QList<Booking> bookings; const char* expected; };
+    const QVariantList order{u"ZS_LAID"_s, 0, u"ZS_AUFTRAG"_s, u"A-7"_s, u"ZS_KST"_s, u"K9"_s, u"ZS_KTR"_s, u"T9"_s};
+    const QVariantList wage{u"ZS_LAID"_s, 7, u"ZS_KST"_s, u"K9"_s, u"ZS_KTR"_s, u"T9"_s};
+    const QList<Case> cases = {
+        {"plain shift with the standard wage type", standard, {{QTime(8, 0), 1, {}}, {QTime(16, 30), 2, {}}},
+         "05.03 08:00-16:30 08:30:00 la12 kst=K100 ktr=T200 st1"},
+        {"an order with wage type 0 falls back to the standard wage type", standard,
+         {{QTime(8, 0), 1, {}}, {QTime(10, 0), 7, order}, {QTime(12, 0), 8, {}}, {QTime(16, 0), 2, {}}},
+         "05.03 08:00-10:00 02:00:00 la12 kst=K100 ktr=T200 st1 | 05.03 10:00-12:00 02:00:00 la12 au=A-7 kst=K100 "
+         "ktr=T200 st1 | 05.03 12:00-16:00 04:00:00 la12 kst=K100 ktr=T200 st1"},
+        {"an order begin as the first booking", standard, {{QTime(8, 0), 7, order}, {QTime(12, 0), 2, {}}},
+         "05.03 08:00-12:00 04:00:00 la12 au=A-7 kst=K100 ktr=T200 st1"},
+        {"a wage type of its own keeps its cost assignment", standard,
+         {{QTime(8, 0), 1, {}}, {QTime(10, 0), 5, wage}, {QTime(12, 0), 6, {}}, {QTime(16, 0), 2, {}}},
+         "05.03 08:00-10:00 02:00:00 la12 kst=K100 ktr=T200 st1 | 05.03 10:00-12:00 02:00:00 la7 kst=K9 ktr=T9 st1"
+         " | 05.03 12:00-16:00 04:00:00 la12 kst=K100 ktr=T200 st1"},
+        {"a break is wage type 0 without texts", standard,
+         {{QTime(8, 0), 1, {}}, {QTime(12, 0), 3, {}}, {QTime(12, 30), 4, {}}, {QTime(16, 0), 2, {}}},
+         "05.03 08:00-12:00 04:00:00 la12 kst=K100 ktr=T200 st1 | 05.03 12:00-12:30 00:30:00 la0 st2"
+         " | 05.03 12:30-16:00 03:30:00 la12 kst=K100 ktr=T200 st1"},
+        {"without standard wage type nothing is filled in", costsOnly,
+         {{QTime(8, 0), 1, {}}, {QTime(10, 0), 7, order}, {QTime(12, 0), 2, {}}},
+         "05.03 08:00-10:00 02:00:00 la0 st1 | 05.03 10:00-12:00 02:00:00 la0 au=A-7 kst=K9 ktr=T9 st1"},
+        {"an order end after a break changes nothing", standard,
+         {{QTime(8, 0), 7, order}, {QTime(12, 0), 3, {}}, {QTime(12, 30), 4, {}}, {QTime(13, 0), 8, {}},
+          {QTime(16, 0), 2, {}}},
+         "05.03 08:00-12:00 04:00:00 la12 au=A-7 kst=K100 ktr=T200 st1 | 05.03 12:00-12:30 00:30:00 la0 st2"
+         " | 05.03 12:30-16:00 03:30:00 la12 au=A-7 kst=K100 ktr=T200 st1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(target(8)), c.employee);
+        for (const Booking& b : c.bookings)
+            book(employee, kDay, b.time, b.kind, b.more);
+        evaluate(employee, kDay, kDay);
+        EXPECT_EQ(components(employee), std::string(c.expected));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Re-runs
+
+TEST_F(Abrechenlauf, EvaluatingAgainReplacesTheComponentsOfThePeriod)
+{
+    const int employee = addEmployee(addModel(target(8)));
+    bookAll(employee, "08:00 kommt | 12:00 inPause | 12:30 ausPause | 16:30 geht | +1 08:00 kommt | +1 16:00 geht");
+    evaluate(employee, kDay, kDay.addDays(1));
+    const std::string first = components(employee);
+    const std::string firstDay = day(employee, kDay).toStdString();
+    ASSERT_EQ(componentList(employee).size(), 4);
+
+    evaluate(employee, kDay, kDay.addDays(1));
+    EXPECT_EQ(components(employee), first);
+    EXPECT_EQ(day(employee, kDay).toStdString(), firstDay);
+
+    // After a correction only the new components are there.
+    exec(u"DELETE FROM ZEITBU WHERE ZS_MAID = ? AND ZS_ART IN (3, 4)"_s, {employee});
+    evaluate(employee, kDay, kDay.addDays(1));
+    EXPECT_EQ(components(employee),
+              "05.03 08:00-16:30 08:30:00 la0 st1 | 06.03 08:00-16:00 08:00:00 la0 st1");
+
+    // Evaluating one day leaves the components of the other day of the earlier run.
+    evaluate(employee, kDay.addDays(1), kDay.addDays(1));
+    EXPECT_EQ(components(employee),
+              "05.03 08:00-16:30 08:30:00 la0 st1 | 06.03 08:00-16:00 08:00:00 la0 st1");
+}
+
+TEST_F(Abrechenlauf, ActualTotalTextSumsTheDays)
+{
+    struct Case { const char* name; const char* bookings; int days; const char* expected; };
+    const Case cases[] = {
+        {"two days", "08:00 kommt | 16:30 geht | +1 08:00 kommt | +1 16:05 geht", 2, "16:35"},
+        {"minutes below ten with two digits", "08:00 kommt | 09:05 geht", 1, "1:05"},
+        {"nothing booked", "", 1, "0:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(target(8)));
+        bookAll(employee, c.bookings);
+        QString text;
+        evaluate(employee, kDay, kDay.addDays(c.days - 1), &text);
+        EXPECT_EQ(text.toStdString(), std::string(c.expected));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batch
+
+TEST_F(Abrechenlauf, RunBatchForEveryEmployeeIncludesLeavers)
+{
+    const QString model = addModel(target(8));
+    const int active = addEmployee(model);
+    const int leaver = addEmployee(model, {u"MA_AUSGESCHIE"_s, 1});
+    bookAll(active, "08:00 kommt | 16:30 geht");
+    bookAll(leaver, "07:00 kommt | 15:00 geht");
+
+    TZeitmodell zm(t.data->Sql);
+    TAbrechenlauf run(*t.data, zm);
+    EXPECT_TRUE(run.RunBatch(0, kDay, kDay));
+    EXPECT_EQ(day(active, kDay).toStdString(), "ist=510 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00");
+    EXPECT_EQ(day(leaver, kDay).toStdString(), "ist=480 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 07:00:00-15:00:00");
+    EXPECT_EQ(components(active), "05.03 08:00-16:30 08:30:00 la0 st1");
+    EXPECT_EQ(components(leaver), "05.03 07:00-15:00 08:00:00 la0 st1");
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(Abrechenlauf, RunBatchFailsForMissingEmployeesAndBookingErrorsButStillEvaluates)
+{
+    const QString model = addModel(target(8));
+    const int good = addEmployee(model);
+    bookAll(good, "08:00 kommt | 16:30 geht");
+    const int faulty = addEmployee(model);
+    bookAll(faulty, "08:00 kommt | 12:00 ausPause | 16:00 geht");   // end of break without start
+
+    TZeitmodell zm(t.data->Sql);
+    TAbrechenlauf run(*t.data, zm);
+    EXPECT_TRUE(run.RunBatch(good, kDay, kDay));
+    EXPECT_FALSE(run.BookingErrors());
+
+    EXPECT_FALSE(run.RunBatch(faulty, kDay, kDay));
+    EXPECT_TRUE(run.BookingErrors());
+    EXPECT_EQ(day(faulty, kDay).toStdString(), "ist=480 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00");
+    EXPECT_EQ(components(faulty), "05.03 08:00-16:00 08:00:00 la0 st1");
+
+    EXPECT_FALSE(run.RunBatch(999999, kDay, kDay));
+
+    // Every employee: the faulty one fails the batch, the good one is evaluated all the same.
+    exec(u"UPDATE MIKAL SET MIKAL_IST = 999 WHERE MIKAL_DATE = ?"_s, {kDay});
+    EXPECT_FALSE(run.RunBatch(0, kDay, kDay));
+    EXPECT_EQ(day(good, kDay).toStdString(), "ist=510 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00");
+    EXPECT_EQ(day(faulty, kDay).toStdString(), "ist=480 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00");
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(Abrechenlauf, RunBatchWithoutAnyEmployeeFails)
+{
+    TZeitmodell zm(t.data->Sql);
+    TAbrechenlauf run(*t.data, zm);
+    EXPECT_FALSE(run.RunBatch(0, kDay, kDay));
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
+}

@@ -1,0 +1,233 @@
+// The program started with an employee id and a date: it evaluates that day without any
+// window and tells through its exit code whether everything went through. Runs the real
+// program on a database of its own in a temporary program folder.
+
+#include "database/data.h"
+#include "database/fbstatement.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTime>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace testing_support;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QDate kDay(2024, 3, 5);        // a Tuesday
+constexpr int kGood = 5001;           // come 08:00, go 16:30 on kDay
+constexpr int kFaulty = 5002;         // an end of break without start on the next day
+
+struct Result
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// An open connection to the program folder's database.
+class Connection
+{
+public:
+    explicit Connection(const QString& path) : m_tr(m_conn, db::Isolation::ReadCommitted)
+    {
+        configure(m_conn, m_tr, creationScript(), TData::kVersionDatabase);
+        db::ConnectParams p;
+        p.path = path;
+        m_conn.open(p);
+        m_tr.start();
+    }
+    ~Connection()
+    {
+        m_tr.commit();
+        m_conn.close();
+    }
+    void exec(const QString& sql, const QVariantList& params = {}) { db::execSql(m_tr, sql, params); }
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params = {})
+    {
+        return db::selectRows(m_tr, sql, params);
+    }
+
+private:
+    TMeboIB_Connection m_conn;
+    db::FbTransaction m_tr;
+};
+
+class CommandLine : public ::testing::Test
+{
+protected:
+    // A new program folder with a database at the current version.
+    void newFolder(bool withEmployees = true, bool withHolidays = true)
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_home->isValid());
+        m_dbPath = QDir(m_home->path()).filePath(u"Daten/ZeitDat.GDB"_s);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_dbPath).absolutePath()));
+        ASSERT_TRUE(QFile::copy(templateDatabasePath(), m_dbPath));
+        QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+
+        Connection c(m_dbPath);
+        if (withHolidays)
+            c.exec(u"INSERT INTO FEIERTAG (FID, ART, JAHR, BEZ, SORTDATE, DATUM, AKTIV, URLAUB, KURZARB, UNBEZ) "
+                   "VALUES (4000, 1, 2024, 'Neujahr', ?, '01.01.2024', 1, 0, 0, 0)"_s,
+                   {QDateTime(QDate(2024, 1, 1), QTime(0, 0))});
+        if (!withEmployees)
+            return;
+        c.exec(u"INSERT INTO WOCHENMOD (WMOD_ID, WMOD_NAME, WMOD_BEG, WMOD_TGSOLL) VALUES (4001, 'Normal', ?, 8)"_s,
+               {QDate(2020, 1, 1)});
+        for (int id : {kGood, kFaulty})
+            c.exec(u"INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE, MA_WMOD) "
+                   "VALUES (?, ?, ?, 0, 'Normal')"_s,
+                   {id, u"Lehmann %1"_s.arg(id), QDate(2020, 1, 1)});
+        int bookingId = 6000;
+        auto book = [&](int employee, const QDate& day, QTime time, int kind) {
+            c.exec(u"INSERT INTO ZEITBU (ZS_ID, ZS_MAID, ZS_ART, ZS_STAT, ZS_BUTIME, ZS_BUDATE) VALUES (?, ?, ?, 0, ?, ?)"_s,
+                   {bookingId++, employee, kind, QDateTime(day, time), day});
+        };
+        book(kGood, kDay, QTime(8, 0), 1);
+        book(kGood, kDay, QTime(16, 30), 2);
+        book(kFaulty, kDay.addDays(1), QTime(8, 0), 1);
+        book(kFaulty, kDay.addDays(1), QTime(12, 0), 4);
+        book(kFaulty, kDay.addDays(1), QTime(16, 0), 2);
+    }
+
+    Result run(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TALLWERK_HOME"_s, m_home->path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TALLWERK_BINARY), args);
+        Result r;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the program did not end";
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    // Starts the program as a user would (offscreen) and reports whether it was still
+    // running, waiting for its user, after a few seconds; then ends it.
+    bool keepsRunningWithWindows(const QStringList& args, QString* out)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TALLWERK_HOME"_s, m_home->path());
+        env.insert(u"TALLWERK_USER_CONFIG"_s, m_home->path() + u"/user"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TALLWERK_BINARY), args);
+        const bool ended = p.waitForFinished(4000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        return !ended;
+    }
+
+    // "ist/gleit" of the employee's calendar row of the day, or "none" when the employee
+    // has no calendar at all.
+    QString calendar(int employee, const QDate& day)
+    {
+        Connection c(m_dbPath);
+        const auto r = c.rows(u"SELECT MIKAL_IST, MIKAL_GLEIT FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s,
+                              {employee, day});
+        if (r.isEmpty())
+            return u"none"_s;
+        return u"%1/%2"_s.arg(r.first().value(0).toInt()).arg(r.first().value(1).toInt());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_dbPath;
+};
+
+bool isOneLine(const QString& s)
+{
+    return !s.trimmed().isEmpty() && s.endsWith(u'\n') && s.count(u'\n') == 1;
+}
+
+} // namespace
+
+TEST_F(CommandLine, AnIdAndADayEvaluateThatDay)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* good;     // the calendar of kGood on kDay afterwards
+        const char* faulty;   // the calendar of kFaulty on the next day afterwards
+    };
+    const QString next = kDay.addDays(1).toString(u"dd.MM.yyyy"_s);
+    const Case cases[] = {
+        {"German date", {u"5001"_s, u"05.03.2024"_s}, 0, "510/30", "none"},
+        {"ISO date", {u"5001"_s, u"2024-03-05"_s}, 0, "510/30", "none"},
+        {"more than two arguments", {u"5001"_s, u"05.03.2024"_s, u"weiter"_s}, 0, "510/30", "none"},
+        {"every employee, no booking errors that day", {u"0"_s, u"05.03.2024"_s}, 0, "510/30", "0/0"},
+        {"a day with booking errors", {u"5002"_s, next}, 1, "none", "480/0"},
+        {"every employee on the day with booking errors", {u"0"_s, next}, 1, "0/0", "480/0"},
+        {"unknown employee", {u"4711"_s, u"05.03.2024"_s}, 1, "none", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newFolder();
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
+        EXPECT_EQ(r.err.toStdString(), "");
+        EXPECT_EQ(calendar(kGood, kDay).toStdString(), std::string(c.good));
+        EXPECT_EQ(calendar(kFaulty, kDay.addDays(1)).toStdString(), std::string(c.faulty));
+    }
+}
+
+TEST_F(CommandLine, EveryEmployeeWithoutAnyEmployeeFails)
+{
+    newFolder(false);
+    const Result r = run({u"0"_s, u"05.03.2024"_s});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
+}
+
+TEST_F(CommandLine, ArgumentsThatAreNotAnIdAndADayStartTheProgramNormally)
+{
+    const QList<QStringList> cases = {
+        {u"abc"_s, u"05.03.2024"_s},
+        {u"-1"_s, u"05.03.2024"_s},
+        {u"5001"_s, u"32.03.2024"_s},
+        {u"5001"_s, u"morgen"_s},
+        {u"5001"_s},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        newFolder();
+        QString out;
+        EXPECT_TRUE(keepsRunningWithWindows(args, &out)) << "the program ended instead of showing its windows";
+        EXPECT_FALSE(out.contains(u"Auswertung"_s)) << out.toStdString();
+        EXPECT_EQ(calendar(kGood, kDay).toStdString(), "none") << "evaluated although the arguments are no id and date";
+    }
+}
+
+TEST_F(CommandLine, MessagesGoToStandardErrorAndTheSummaryToStandardOutput)
+{
+    // Without holidays for the year the evaluation reports them as missing.
+    newFolder(true, false);
+    const Result r = run({u"5001"_s, u"05.03.2024"_s});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(u"Die Feiertage des Jahres 2024"_s)) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(u"Feiertage"_s)) << r.out.toStdString();
+    EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
+    EXPECT_EQ(calendar(kGood, kDay).toStdString(), "510/30");
+}

@@ -1,0 +1,83 @@
+// Renders the main windows of the program with demo data into PNG files, so that anyone can
+// look at them without clicking through the program:
+//
+//   tallwerk-screenshots <folder> [employees]
+//
+// Runs on the offscreen platform (no display needed). The windows are the real ones, on a
+// fresh database in a temporary program folder filled by the demo data generator.
+
+#include "database/data.h"
+#include "shell/useradmin.h"
+#include "shell/userdata.h"
+#include "shell/ui/dbpatheditform.h"
+#include "shell/ui/formaccess.h"
+#include "shell/ui/frmmain.h"
+#include "tools/demodata.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+void save(QWidget& window, const QString& folder, const QString& name)
+{
+    window.show();
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(name);
+    window.grab().save(file);
+    QTextStream(stdout) << file << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallwerk"));
+    if (argc < 2) {
+        QTextStream(stderr) << "Aufruf: tallwerk-screenshots <Ordner> [Mitarbeiter]" << Qt::endl;
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("TALLWERK_USER_CONFIG", QDir(home.path()).filePath(QStringLiteral("user")).toLocal8Bit());
+
+    TData data(home.path());
+    if (!data.DataModuleCreate())
+        return 1;
+    DemoOptions options;
+    options.employees = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;
+    GenerateDemoData(data, options);
+    TUserData current;
+    TUserRecord admin;
+    admin.name = QStringLiteral("Verwalter");
+    admin.fullName = QStringLiteral("Petra Größer");
+    admin.description = QStringLiteral("Lohnbüro");
+    CreateUser(data, admin, QStringLiteral("geheim"), current);
+
+    TFrmMain main(data);
+    main.currentUser().Assign(current.Id(), current.Name(), current.Access(), true);
+    main.UpdateStatusBar();
+    main.ApplyRights();
+    QElapsedTimer timer;
+    timer.start();
+    main.ShowEmployeeList(true);
+    QTextStream(stdout) << "Mitarbeiterliste mit " << main.employeeModel().rowCount() << " Zeilen in "
+                        << timer.elapsed() << " ms" << Qt::endl;
+    save(main, folder, QStringLiteral("hauptfenster.png"));
+
+    TFormAccess login(data, current);
+    save(login, folder, QStringLiteral("anmeldung.png"));
+
+    TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
+    database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));
+    save(database, folder, QStringLiteral("datenbank.png"));
+    return 0;
+}
