@@ -69,6 +69,7 @@ bool TData::RunScriptImport(const QString& fileName)
 {
     TrDef.rollback();
     m_autolink.reset();
+    m_autolinkBlock.reset();
     Sql.ClearStatementCache();
     IBDatabase.close();
     bool ok = false;
@@ -163,6 +164,7 @@ void TData::IBDatabaseBeforeDisconnect()
 void TData::Disconnect()
 {
     m_autolink.reset();
+    m_autolinkBlock.reset();
     Sql.ClearStatementCache();
     if (!IBDatabase.isOpen() && !IBDB.isOpen())
         return;
@@ -229,11 +231,34 @@ int TData::NewId()
     try {
         BeginWork();
         if (!m_autolink) {
-            m_autolink = std::make_unique<db::FbStatement>(TrDef);
-            m_autolink->prepare(QStringLiteral("EXECUTE PROCEDURE GET_AUTOLINK"));
+            auto statement = std::make_unique<db::FbStatement>(TrDef);
+            statement->prepare(QStringLiteral("EXECUTE PROCEDURE GET_AUTOLINK"));
+            m_autolink = std::move(statement);
         }
         m_autolink->execute();
         return m_autolink->next() ? m_autolink->value(0).toInt() : 0;
+    } catch (const db::DbError& e) {
+        messages().error(QStringLiteral("Fehler bei SQL Befehl NewId\n") + e.message());
+        return 0;
+    }
+}
+
+int TData::NewIds(int count)
+{
+    if (count <= 1)
+        return NewId();
+    try {
+        BeginWork();
+        if (!m_autolinkBlock) {
+            auto statement = std::make_unique<db::FbStatement>(TrDef);
+            statement->prepare(QStringLiteral("SELECT GEN_ID(GEN_AUTOLINK, CAST(? AS INTEGER)) FROM RDB$DATABASE"));
+            m_autolinkBlock = std::move(statement);
+        }
+        m_autolinkBlock->bindAll({count});
+        m_autolinkBlock->execute();
+        const int last = m_autolinkBlock->next() ? m_autolinkBlock->value(0).toInt() : 0;
+        m_autolinkBlock->close();
+        return last == 0 ? 0 : last - count + 1;
     } catch (const db::DbError& e) {
         messages().error(QStringLiteral("Fehler bei SQL Befehl NewId\n") + e.message());
         return 0;

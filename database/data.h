@@ -78,6 +78,9 @@ public:
 
     // A new key for any row of any table (GET_AUTOLINK); 0 after a reported error.
     int NewId();
+    // The first of `count` consecutive new keys, drawn at once from the same generator;
+    // 0 after a reported error.
+    int NewIds(int count);
     // Starts TrDef when it is not active.
     void BeginWork();
     void CommitWork(bool restart);
@@ -118,5 +121,6 @@ private:
     IDatabaseDialog* m_dialog = nullptr;
     // "EXECUTE PROCEDURE GET_AUTOLINK", prepared once per connection.
     std::unique_ptr<db::FbStatement> m_autolink;
+    std::unique_ptr<db::FbStatement> m_autolinkBlock;
     bool m_lastAttemptFailed = false;
 };

@@ -16,7 +16,6 @@ constexpr int kWageBegin = 5, kWageEnd = 6, kOrderBegin = 7, kOrderEnd = 8;
 bool isBegin(int kind) { return kind == kCome || kind == kWageBegin || kind == kOrderBegin; }
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
-QString momentText(TimeMs t) { return tv::toDateTime(t).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")); }
 QVariant timeOfDayOrNull(TimeMs t)
 {
     return t == tv::kUnset ? QVariant() : QVariant(tv::toTime(t).toString(QStringLiteral("HH:mm:ss")));
@@ -402,7 +401,7 @@ void TAbrechenlauf::WriteCalendar()
                              QStringLiteral("MIKAL_BEG"), timeOfDayOrNull(day.firstBegin),
                              QStringLiteral("MIKAL_END"), timeOfDayOrNull(day.lastEnd),
                              QStringLiteral("MIKAL_WMODID"), m_model.ModelId()},
-                            {QStringLiteral("MIKAL_DATE="), dateText(day.date), QStringLiteral("MIKAL_MAID="), m_employee});
+                            {QStringLiteral("MIKAL_DATE="), day.date, QStringLiteral("MIKAL_MAID="), m_employee});
     }
     m_data.CommitWork(false);
 }
@@ -459,13 +458,15 @@ std::vector<TKomponente> TAbrechenlauf::Components() const
 
 void TAbrechenlauf::WriteComponents()
 {
-    for (const TKomponente& c : Components()) {
-        const int hours = c.minutes / 60;
-        const QString duration = QStringLiteral("%1:%2:00").arg(hours, 2, 10, QLatin1Char('0')).arg(c.minutes % 60, 2, 10, QLatin1Char('0'));
+    const std::vector<TKomponente> components = Components();
+    int id = m_data.NewIds(static_cast<int>(components.size()));  // one round trip for the shift's keys
+    for (const TKomponente& c : components) {
+        // Typed values: the same literal text when shown, no text conversion when stored.
+        const QTime duration(c.minutes / 60, c.minutes % 60);
         m_data.Sql.IBInsert(QStringLiteral("ZBKomp"),
-                            {QStringLiteral("ID"), m_data.NewId(), QStringLiteral("MAID"), m_employee,
-                             QStringLiteral("Datum"), dateText(c.date), QStringLiteral("Begin_Zeit"), momentText(c.begin),
-                             QStringLiteral("Ende_Zeit"), momentText(c.end), QStringLiteral("ZEIT"), duration,
+                            {QStringLiteral("ID"), id++, QStringLiteral("MAID"), m_employee,
+                             QStringLiteral("Datum"), c.date, QStringLiteral("Begin_Zeit"), tv::toDateTime(c.begin),
+                             QStringLiteral("Ende_Zeit"), tv::toDateTime(c.end), QStringLiteral("ZEIT"), duration,
                              QStringLiteral("LAID"), c.wageType, QStringLiteral("AUFTRAG"), c.order,
                              QStringLiteral("KST"), c.costCentre, QStringLiteral("KTR"), c.costUnit,
                              QStringLiteral("STATUS"), c.status});

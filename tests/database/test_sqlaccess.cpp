@@ -133,12 +133,16 @@ TEST_F(SqlAccess, OutsideTextStaysAValue)
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(SqlAccess, NewIdsAreIncreasing)
+TEST_F(SqlAccess, NewIdsAreIncreasingAndBlocksAreNeverHandedOutTwice)
 {
     const int a = data().NewId();
     const int b = data().NewId();
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);
+    const int block = data().NewIds(5);    // keys block .. block + 4
+    EXPECT_GT(block, b);
+    EXPECT_EQ(data().NewId(), block + 5);
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SqlAccess, YearCalendarHasEveryDayOnce)
