@@ -39,7 +39,11 @@ QString SqlValue(const QVariant& value, QChar quote)
     }
 }
 
-QString BuildWhere(const QVariantList& where, QChar quote)
+namespace {
+
+// The condition clause of a value list, each value written by valueText.
+template <typename ValueText>
+QString conditionClause(const QVariantList& where, ValueText valueText)
 {
     if (where.isEmpty())
         return QString();
@@ -56,9 +60,16 @@ QString BuildWhere(const QVariantList& where, QChar quote)
             clause += QStringLiteral(" AND ");
         clause += where[i].toString();
         if (i + 1 < where.size())
-            clause += SqlValue(where[i + 1], quote);
+            clause += valueText(where[i + 1]);
     }
     return clause;
+}
+
+} // namespace
+
+QString BuildWhere(const QVariantList& where, QChar quote)
+{
+    return conditionClause(where, [quote](const QVariant& v) { return SqlValue(v, quote); });
 }
 
 namespace {
@@ -151,29 +162,13 @@ bool asParameter(const QVariant& value, QVariantList& params)
     }
 }
 
-// The condition clause with placeholders; mirrors BuildWhere.
+// The condition clause with placeholders and their values.
 QString whereWithParameters(const QVariantList& where, QVariantList& params, bool& ok)
 {
-    if (where.isEmpty())
-        return QString();
-    if (where.size() == 1) {
-        const QString only = where[0].toString();
-        if (only.isEmpty())
-            return QString();
-        if (only.mid(1, 6).compare(QStringLiteral("WHERE "), Qt::CaseInsensitive) == 0)
-            return only;
-    }
-    QString clause = QStringLiteral(" WHERE ");
-    for (qsizetype i = 0; i < where.size(); i += 2) {
-        if (i > 0)
-            clause += QStringLiteral(" AND ");
-        clause += where[i].toString();
-        if (i + 1 < where.size()) {
-            clause += QLatin1Char('?');
-            ok = asParameter(where[i + 1], params) && ok;
-        }
-    }
-    return clause;
+    return conditionClause(where, [&](const QVariant& v) {
+        ok = asParameter(v, params) && ok;
+        return QStringLiteral("?");
+    });
 }
 
 } // namespace
