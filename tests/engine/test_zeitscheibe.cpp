@@ -131,29 +131,9 @@ struct Case
 class Zeitscheibe : public ::testing::Test
 {
 protected:
-    void exec(const QString& statement, const QVariantList& params)
-    {
-        db::execSql(t.data->TrDef, statement, params);
-        t.data->CommitWork(true);
-    }
-    QList<QVariantList> rows(const QString& statement, const QVariantList& params = {})
-    {
-        const auto result = db::selectRows(t.data->TrDef, statement, params);
-        t.data->CommitWork(true);
-        return result;
-    }
-
-    void insert(const QString& table, const QVariantList& columnsAndValues)
-    {
-        QStringList columns, marks;
-        QVariantList values;
-        for (qsizetype i = 0; i + 1 < columnsAndValues.size(); i += 2) {
-            columns << columnsAndValues.at(i).toString();
-            marks << u"?"_s;
-            values << columnsAndValues.at(i + 1);
-        }
-        exec(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), marks.join(u", "_s)), values);
-    }
+    void exec(const QString& statement, const QVariantList& params = {}) { t.exec(statement, params); }
+    QList<QVariantList> rows(const QString& statement, const QVariantList& params = {}) { return t.rows(statement, params); }
+    void insert(const QString& table, const QVariantList& columnsAndValues) { t.insert(table, columnsAndValues); }
 
     // A week model valid since 2020 with the given columns; returns its name.
     QString addModel(const QVariantList& columns, const QList<QVariantList>& dayModels = {})

@@ -1,6 +1,8 @@
 #include "tests/support/testdata.h"
 
+#include "database/fbstatement.h"
 #include "database/programfolder.h"
+#include "database/sqltext.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -20,6 +22,25 @@ TestData::TestData()
     data = std::make_unique<TData>(home.path());
     if (!data->DataModuleCreate())
         throw std::runtime_error("data module does not connect: " + msgs.texts().join(QLatin1Char('\n')).toStdString());
+}
+
+void TestData::exec(const QString& statement, const QVariantList& params)
+{
+    db::execSql(data->TrDef, statement, params);
+    data->CommitWork(true);
+}
+
+QList<QVariantList> TestData::rows(const QString& statement, const QVariantList& params)
+{
+    const auto result = db::selectRows(data->TrDef, statement, params);
+    data->CommitWork(true);
+    return result;
+}
+
+void TestData::insert(const QString& table, const QVariantList& columnsAndValues)
+{
+    const ParamStatement st = InsertStatement(table, columnsAndValues);
+    exec(st.text, st.params);
 }
 
 } // namespace testing_support

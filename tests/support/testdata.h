@@ -14,6 +14,13 @@ class TestData
 {
 public:
     TestData();
+
+    // Statements on the shared transaction, each committed at once.
+    void exec(const QString& statement, const QVariantList& params = {});
+    QList<QVariantList> rows(const QString& statement, const QVariantList& params = {});
+    // Inserts one row from alternating column names and values.
+    void insert(const QString& table, const QVariantList& columnsAndValues);
+
     ScriptedMessages msgs;
     QTemporaryDir home;
     std::unique_ptr<TData> data;
