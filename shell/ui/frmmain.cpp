@@ -59,12 +59,6 @@ const char* const kNotYetAvailable[] = {
     "actUrlaubsliste", "actAuswLohnart", "actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
 };
-// Actions without any function in this program.
-const char* const kWithoutFunction[] = {
-    "actAuftragEinbuchen", "actAuftragAbrechnen", "actKrankenliste", "actKostenstellenauswertung",
-    "actKontenuebersicht", "actNachtrundgaenge",
-};
-
 } // namespace
 
 TFrmMain::TFrmMain(TData& data, QWidget* parent)
@@ -175,8 +169,6 @@ void TFrmMain::connectActions()
         QAction* a = m_actions.value(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
     }
-    for (const char* name : kWithoutFunction)
-        m_actions.value(QString::fromLatin1(name))->setVisible(false);
     on("actExit", [this] { close(); });
     on("actMAList", [this](bool checked) { ShowEmployeeList(checked); });
     on("actDruckvorschau", [this](bool checked) { onTogglePreview(checked); });
@@ -482,8 +474,10 @@ void TFrmMain::buildProgramMenu()
     const QList<QAction*> all = fileMenu->actions();
     const qsizetype at = all.indexOf(anchor);
     QAction* before = at + 1 < all.size() ? all[at + 1] : nullptr;
+    // Right after "Datenrücksicherung": a separator line, then the programs.
+    QAction* firstEntry = entries.first();
     fileMenu->insertActions(before, entries);
-    fileMenu->insertSeparator(before);
+    fileMenu->insertSeparator(firstEntry);
 }
 
 void TFrmMain::onStartProgram(const QString& caption, const QString& path)
