@@ -529,11 +529,25 @@ private:
     PreparedInsert m_booking;
 };
 
+// The holiday window then opens on the month's year and the state of its holidays.
+bool rememberHolidayState(TData& data, const QDate& month, int state)
+{
+    data.Sql.IBDelete(QStringLiteral("BASIS"), {QStringLiteral("BID="), 1});
+    data.Sql.IBInsert(QStringLiteral("BASIS"), {QStringLiteral("BID"), 1, QStringLiteral("ISTJAHR"), month.year(),
+                                                QStringLiteral("BUNDESLAND"), state, QStringLiteral("WOCHENTAG"), 1});
+    if (!data.Sql.LastOk())
+        return false;
+    data.CommitWork(true);
+    return true;
+}
+
 bool generateHolidays(TData& data, const QDate& month, int state)
 {
     if (!GenerateHolidayYear(data, month.year(), state))
         return false;
-    return month.month() != 12 || GenerateHolidayYear(data, month.year() + 1, state);
+    if (month.month() == 12 && !GenerateHolidayYear(data, month.year() + 1, state))
+        return false;
+    return rememberHolidayState(data, month, state);
 }
 
 void generateEmployees(db::FbTransaction& tr, const MasterData& m, const DemoOptions& options,

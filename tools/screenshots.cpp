@@ -12,6 +12,8 @@
 #include "shell/ui/dbpatheditform.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/frmmain.h"
+#include "engine/ui/frmfeiertage.h"
+#include "engine/ui/frmhandbuchung.h"
 #include "tools/demodata.h"
 
 #include <QApplication>
@@ -75,6 +77,12 @@ int main(int argc, char* argv[])
 
     TFormAccess login(data, current);
     save(login, folder, QStringLiteral("anmeldung.png"));
+
+    TFrmFeiertage holidays(data, main.currentUser());
+    save(holidays, folder, QStringLiteral("feiertage.png"));
+
+    TFrmHandbuchung booking(data);
+    save(booking, folder, QStringLiteral("handbuchung.png"));
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));

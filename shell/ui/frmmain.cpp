@@ -4,6 +4,8 @@
 #include "database/messages.h"
 #include "database/programfolder.h"
 #include "database/userstore.h"
+#include "engine/ui/frmfeiertage.h"
+#include "engine/ui/frmhandbuchung.h"
 #include "engine/zeitmodell.h"
 #include "shell/login.h"
 #include "shell/processroutines.h"
@@ -53,9 +55,9 @@ const EmployeeColumn kEmployeeColumns[] = {
 // Actions whose windows come with later parts of the program.
 const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actMANew", "actMAEdit", "actMADel", "actZeitmodelle", "actTarife", "actZeitkonten",
-    "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten", "actFeiertage",
+    "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
     "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden", "actCPT",
-    "actHandbuchung", "actZeitdatenPruefen", "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
+    "actZeitdatenPruefen", "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
 };
@@ -176,6 +178,11 @@ void TFrmMain::connectActions()
     on("actChangeUser", [this] { runWindow([this] { Login(); }); });
     on("actChangePassword", [this] { onChangePassword(); });
     on("actUsers", [this] { onUsers(); });
+    on("actFeiertage", [this] {
+        runWindow([this] { TFrmFeiertage::Execute(m_data, m_user, this); });
+        m_data.LoadLookupLists();
+    });
+    on("actHandbuchung", [this] { runWindow([this] { TFrmHandbuchung::Execute(m_data, this); }); });
     on("actInhalt", [this] { onHelpContents(); });
     on("actAbout", [this] { onAbout(); });
     on("actFernwartung", [this] { onRemoteSupport(); });
