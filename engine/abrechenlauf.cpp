@@ -55,10 +55,13 @@ void TAbrechenlauf::PrepareRun(int employeeId, const QDate& first, const QDate& 
     m_first = first;
     m_last = last;
     m_days.clear();
-    m_data.Sql.IBDelete(QStringLiteral("ZBKomp"), {QStringLiteral("MAID="), employeeId, QStringLiteral("DATUM >="),
-                                                   dateText(first), QStringLiteral("DATUM <="), dateText(last)});
     m_bookings.LoadBookings(employeeId, first, last);
     m_bookingErrors = m_bookings.ErrorCount() > 0;
+    // The old components go after the bookings check, whose commits would otherwise make
+    // their removal permanent long before the new ones are written: this way the removal,
+    // the new components and the calendar are committed together.
+    m_data.Sql.IBDelete(QStringLiteral("ZBKomp"), {QStringLiteral("MAID="), employeeId, QStringLiteral("DATUM >="),
+                                                   dateText(first), QStringLiteral("DATUM <="), dateText(last)});
     // The employee's standard wage type and cost assignment do not change during a run.
     readEmployeeDefaults();
 

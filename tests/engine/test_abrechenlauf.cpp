@@ -15,6 +15,7 @@
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
 #include "tests/support/testdata.h"
+#include "tests/support/testdatabase.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -470,6 +471,31 @@ TEST_F(Abrechenlauf, WithDayModelsEveryDayGetsTheTargetOfTheDayModelSelectedLast
     EXPECT_EQ(day(employee, kDay).toStdString(),
               "ist=360 soll=360 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-14:00:00");
     EXPECT_EQ(modelIdWritten(employee, monday), m_modelId);
+}
+
+TEST_F(Abrechenlauf, AnEmployeesResultsBecomeVisibleTogetherAtTheEnd)
+{
+    const int employee = addEmployee(addModel(target(8)));
+    bookAll(employee, "08:00 kommt | 16:30 geht");
+    evaluate(employee, kDay, kDay);
+    const std::string before = components(employee);
+    bookAll(employee, "12:00 inPause | 12:30 ausPause");
+
+    // Another workstation sees the old results until the run commits the new ones.
+    testing_support::TestDb other;
+    other.path = t.databasePath;
+    auto committedComponents = [&] {
+        other.reopen();
+        return other.value(u"SELECT COUNT(*) FROM ZBKOMP WHERE MAID = ?"_s, {employee}).toInt();
+    };
+    TZeitmodell model(t.data->Sql);
+    TAbrechenlauf run(*t.data, model);
+    run.PrepareRun(employee, kDay, kDay);
+    run.EvaluateRun();
+    EXPECT_EQ(committedComponents(), 1) << "the old component was removed before the new ones were written";
+    run.WriteCalendar();
+    EXPECT_EQ(committedComponents(), 3);
+    EXPECT_NE(components(employee), before);
 }
 
 TEST_F(Abrechenlauf, AnEmployeeWithoutModelHasNoTargetAndModelIdZero)
