@@ -12,6 +12,7 @@
 #include "database/messages.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
+#include "engine/zeitscheibe.h"
 #include "tools/demodata.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,18 @@ double runEngine(TData& data, TZeitmodell& model, const QList<int>& ids)
         run.EvaluateRun();
         run.WriteCalendar();
     }
+    return seconds(timer);
+}
+
+// The bookings check alone (loading, completing, flagging), for every employee.
+double runBookingsCheck(TData& data, TZeitmodell& model, const QList<int>& ids)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TZeitscheibe slice(data, model);
+    for (int id : ids)
+        slice.LoadBookings(id, kFirst, kLast);
+    data.CommitWork(false);
     return seconds(timer);
 }
 
@@ -164,11 +177,13 @@ int main(int argc, char* argv[])
         out << "round " << i + 1 << ": engine " << engine.back() << " s, floor " << floor.back() << " s\n";
         out.flush();
     }
+    const double check = runBookingsCheck(data, model, ids);
     const double rate = shiftsPerSecond(data, model, ids);
     out << "components per month: " << written.components.size() << ", calendar days: " << written.calendar.size() << "\n";
     out << "(a) end to end: median " << median(engine) << " s\n";
     out << "(b) floor:      median " << median(floor) << " s\n";
     out << "(a)/(b) = " << median(engine) / median(floor) << "\n";
+    out << "of (a), the bookings check alone: " << check << " s\n";
     out << "(c) engine alone: " << static_cast<long long>(rate) << " shifts per second\n";
     return 0;
 }
