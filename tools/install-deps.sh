@@ -9,7 +9,7 @@ qt6-base-dev libgl-dev
 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
 zlib1g-dev libxml2-dev libssl-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth
+xvfb xauth poppler-utils
 "
 if [ "${1:-}" = "--server" ]; then
     PACKAGES="$PACKAGES firebird3.0-server"
