@@ -16,6 +16,7 @@
 #include "engine/zeitmodell.h"
 #include "tests/support/testdata.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/bookingwords.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,18 +33,6 @@ const QDate kDay(2024, 3, 5);            // a Tuesday
 const QDate kSaturday(2024, 3, 9);
 const QDate kEasterSunday(2024, 3, 31);  // a holiday on a Sunday
 const QDate kMayDay(2024, 5, 1);         // a holiday on a Wednesday
-
-const char* const kKindWords[] = {"nichts", "kommt", "geht", "inPause", "ausPause",
-                                  "laBeginn", "laEnde", "auBeginn", "auEnde"};
-
-int kindOf(const QString& word)
-{
-    for (int k = 0; k < 9; ++k)
-        if (word == QLatin1String(kKindWords[k]))
-            return k;
-    ADD_FAILURE() << "unknown kind " << word.toStdString();
-    return 0;
-}
 
 QString clockText(const QTime& t)
 {

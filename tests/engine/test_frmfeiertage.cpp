@@ -6,6 +6,7 @@
 #include "engine/ui/frmfeiertage.h"
 #include "shell/userdata.h"
 #include "tests/support/testdata.h"
+#include "tests/support/whenshown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+using testing_support::whenShown;
 
 using testing_support::TestData;
 
@@ -74,25 +77,6 @@ void clickCheck(QTableView* grid, const QModelIndex& index)
 }
 
 // Runs `act` on the dialog of type T as soon as it is shown (inside its own modal loop).
-template <class T>
-void whenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<T*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(dialog);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 class FrmFeiertage : public ::testing::Test
 {
 protected:

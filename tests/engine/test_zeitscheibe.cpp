@@ -13,6 +13,7 @@
 #include "engine/zeitmodell.h"
 #include "engine/zeitscheibe.h"
 #include "tests/support/testdata.h"
+#include "tests/support/bookingwords.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,18 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QDate kDay(2024, 3, 5);  // a Tuesday; every period starts here
-
-const char* const kKindWords[] = {"nichts", "kommt", "geht", "inPause", "ausPause",
-                                  "laBeginn", "laEnde", "auBeginn", "auEnde"};
-
-int kindOf(const QString& word)
-{
-    for (int k = 0; k < 9; ++k)
-        if (word == QLatin1String(kKindWords[k]))
-            return k;
-    ADD_FAILURE() << "unknown kind " << word.toStdString();
-    return 0;
-}
 
 struct Planned { TimeMs time; int kind; };
 

@@ -11,6 +11,7 @@
 #include "shell/userdata.h"
 #include "tests/support/testdata.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/whenshown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testing_support::whenShown;
 
 using testing_support::TestData;
 using testing_support::TestDb;
@@ -263,25 +266,6 @@ QList<int> staffOrderedBy(int column, bool descending)
 }
 
 // Runs `act` on the first visible top-level window of type T, inside its own modal loop.
-template <class T>
-void whenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<T*>(w);
-            if (window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(window);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 class MainWindow : public ::testing::Test
 {
 protected:

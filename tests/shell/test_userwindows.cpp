@@ -13,6 +13,7 @@
 #include "shell/ui/fraccesslabel.h"
 #include "shell/ui/frmeditstammdaten.h"
 #include "tests/support/testdata.h"
+#include "tests/support/whenshown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+using testing_support::whenShown;
 
 using testing_support::TestData;
 
@@ -53,25 +56,6 @@ void click(QCheckBox* box)
 }
 
 // Runs `act` on the dialog of type T as soon as it is shown (inside its own modal loop).
-template <class T>
-void whenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<T*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(dialog);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 class UserWindows : public ::testing::Test
 {
 protected:
