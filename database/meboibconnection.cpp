@@ -63,7 +63,7 @@ bool TMeboIB_Connection::CheckVersion()
         m_currentVersion = db::selectValue(*m_trDef, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE")
                                                          .arg(VersionGeneratorName)).toInt();
     } else {
-        // Created in the transaction of the base part: a script that fails on a foreign
+        // Created in the transaction of the base schema: a script that fails on a foreign
         // database takes the generator with it.
         db::execSql(*m_trDef, QStringLiteral("CREATE GENERATOR %1").arg(VersionGeneratorName));
     }

@@ -7,7 +7,7 @@
 
 // Moments as whole milliseconds since 30 December 1899 00:00 (the system's day count with
 // millisecond resolution). "Equal within one millisecond" is plain equality and minute
-// arithmetic is exact. A time of day alone is such a value with day part 0. The value -1
+// arithmetic is exact. A time of day alone is such a value on day 0. The value -1
 // marks a time that is not set.
 using TimeMs = qint64;
 
@@ -19,7 +19,7 @@ constexpr TimeMs kMsPerDay = 24 * kMsPerHour;
 constexpr TimeMs kUnset = -1;
 
 TimeMs fromDate(const QDate& date);
-TimeMs fromTime(const QTime& time);                 // time of day, day part 0
+TimeMs fromTime(const QTime& time);                 // time of day, on day 0
 TimeMs fromDateTime(const QDateTime& dateTime);     // its wall-clock date and time
 TimeMs fromDateAndTime(const QDate& date, const QTime& time);
 inline TimeMs fromHM(int hours, int minutes) { return hours * kMsPerHour + minutes * kMsPerMinute; }
@@ -28,7 +28,7 @@ QDate toDate(TimeMs t);
 QTime toTime(TimeMs t);                             // time of day of t
 QDateTime toDateTime(TimeMs t);                     // wall-clock value (Qt::UTC, see the database layer)
 
-// The day part (midnight of t's day) and the time of day.
+// Midnight of t's day, and the time of day.
 inline TimeMs datePart(TimeMs t) { return t - ((t % kMsPerDay) + kMsPerDay) % kMsPerDay; }
 inline TimeMs timeOfDay(TimeMs t) { return ((t % kMsPerDay) + kMsPerDay) % kMsPerDay; }
 // Hours x 60 + minutes of t's time of day (seconds ignored).
@@ -38,7 +38,7 @@ inline TimeMs wholeMinute(TimeMs t) { return datePart(t) + minuteOfDay(t) * kMsP
 // ISO weekday 1 (Monday) .. 7 (Sunday).
 int isoWeekday(TimeMs t);
 
-// The floating day count (whole part days since 30.12.1899, fraction the time of day).
+// The floating day count (whole days since 30.12.1899, fraction the time of day).
 double toDays(TimeMs t);
 TimeMs fromDays(double days);
 

@@ -112,11 +112,11 @@ void CopyRowValues(TRecord& target, const TRecord& source, const QStringList& ex
     }
 }
 
-GridColumn ParseGridColumn(const QString& field, const QString& specification)
+GridColumn ParseGridColumn(const QString& field, const QString& layout)
 {
     GridColumn column;
     column.field = field;
-    QString rest = specification;
+    QString rest = layout;
     while (rest.startsWith(QLatin1Char(' ')))
         rest.remove(0, 1);
     const qsizetype firstComma = rest.indexOf(QLatin1Char(','));
@@ -137,8 +137,8 @@ int SetupGridColumns(TQuery& query, db::FbTransaction& transaction, const QList<
     query.Prepare(transaction);
     query.DisplayColumns.clear();
     int total = 0;
-    for (const auto& [field, spec] : columns) {
-        GridColumn column = ParseGridColumn(field, spec);
+    for (const auto& [field, layout] : columns) {
+        GridColumn column = ParseGridColumn(field, layout);
         total += column.width;
         query.DisplayColumns << column;
     }

@@ -77,9 +77,9 @@ int FindWhereLine(const QStringList& lines);
 // compared in upper case).
 void CopyRowValues(TRecord& target, const TRecord& source, const QStringList& excluded);
 
-// Reads the column specifications ("width,heading,format" per column) into the query's
+// Reads the column layouts ("width,heading,format" per column) into the query's
 // display columns: only the listed columns, in the listed order. Prepares the query.
 // Returns the sum of the widths. Throws db::DbError when the query cannot be prepared.
 int SetupGridColumns(TQuery& query, db::FbTransaction& transaction, const QList<QPair<QString, QString>>& columns);
-// One specification; pure.
-GridColumn ParseGridColumn(const QString& field, const QString& specification);
+// One column layout; pure.
+GridColumn ParseGridColumn(const QString& field, const QString& layout);

@@ -35,7 +35,7 @@ public:
 
     // True when a loaded holiday falls on `date`; false for an invalid date.
     bool IsHoliday(const QDate& date) const;
-    // The same for the date part of a moment; false for tv::kUnset.
+    // The same for the day of a moment; false for tv::kUnset.
     bool IsHoliday(TimeMs moment) const;
 
     // The year read last; -1 before the first LoadYear.

@@ -9,7 +9,7 @@
 class TSqlAccess;
 class TQuery;
 
-// The rules of a time model in force at one moment. Times of day are TimeMs with day part 0;
+// The rules of a time model in force at one moment. Times of day are TimeMs on day 0;
 // tv::kUnset (-1) marks AutoGehen, SCHICHTVON and SCHICHTBIS as not set and, for the four
 // limits, no threshold or cap. Hours are decimal hours, the integer rules minutes.
 struct TModellRegeln

@@ -4,83 +4,83 @@
 
 namespace {
 
-TActionSpec spec(const char* name, const char16_t* caption, const char16_t* menu, ActionRule rule, int area = -1,
+TActionDef def(const char* name, const char16_t* caption, const char16_t* menu, ActionRule rule, int area = -1,
                  bool hidden = false)
 {
     return {QString::fromLatin1(name), QString::fromUtf16(caption), QString::fromUtf16(menu), hidden, rule, area};
 }
 
-QList<TActionSpec> buildActions()
+QList<TActionDef> buildActions()
 {
     using R = ActionRule;
     return {
-        spec("actChangeDB", u"Datenbank", u"Datei", R::Administrator),
-        spec("actBackup", u"Datensicherung", u"Datei", R::Administrator),
-        spec("actRestore", u"Datenrücksicherung", u"Datei", R::Administrator),
-        spec("actExit", u"Beenden", u"Datei", R::Always),
-        spec("actMANew", u"Neu", u"Mitarbeiter", R::AreaAppend, 0),
-        spec("actMAEdit", u"Ändern", u"Mitarbeiter", R::AreaUpdateAndList, 0),
-        spec("actMADel", u"Löschen", u"Mitarbeiter", R::AreaDeleteAndList, 0),
-        spec("actMAList", u"Mitarbeiterliste anzeigen", u"Mitarbeiter", R::AreaRead, 0),
-        spec("actZeitmodelle", u"Zeitmodelle", u"Stammdaten", R::AreaRead, 1),
-        spec("actTarife", u"Tarife", u"Stammdaten", R::AreaRead, 2, true),
-        spec("actZeitkonten", u"Zeitkonten", u"Stammdaten", R::AreaRead, 3, true),
-        spec("actZuschlaege", u"Zuschläge", u"Stammdaten", R::AreaRead, 4, true),
-        spec("actKostenstellen", u"Kostenstellen", u"Stammdaten", R::AreaRead, 5, true),
-        spec("actGruppen", u"Gruppen", u"Stammdaten", R::AreaRead, 6),
-        spec("actAbwesenheiten", u"Abwesenheiten", u"Stammdaten", R::AreaRead, 7),
-        spec("actAnwesenheiten", u"Anwesenheiten", u"Stammdaten", R::AreaRead, 8, true),
-        spec("actFeiertage", u"Feiertage", u"Stammdaten", R::AreaRead, 9),
-        spec("actLohnarten", u"Lohnarten", u"Stammdaten", R::Always),
-        spec("actUsers", u"Benutzer", u"Stammdaten", R::Administrator),
-        spec("actKontenUmbuchen", u"Konten umbuchen", u"Verwaltung", R::AreaRead, 10, true),
-        spec("actVerwAbwesenheiten", u"Abwesenheiten", u"Verwaltung", R::AreaRead, 11),
-        spec("actUrlaub", u"Urlaub", u"Verwaltung", R::AreaRead, 12),
-        spec("actUeberstunden", u"Überstunden", u"Verwaltung", R::AreaRead, 13),
-        spec("actAuftragEinbuchen", u"Auftrag einbuchen", u"Verwaltung", R::Always, -1, true),
-        spec("actAuftragAbrechnen", u"Auftrag abrechnen", u"Verwaltung", R::Always, -1, true),
-        spec("actCPT", u"Terminal", u"Zeitdaten", R::AreaRead, 27),
-        spec("actHandbuchung", u"Handbuchung", u"Zeitdaten", R::AreaRead, 26),
-        spec("actZeitdatenPruefen", u"Prüfen und Abrechnen", u"Zeitdaten", R::AreaRead, 22),
-        spec("actMitarbeiterliste", u"Mitarbeiterliste", u"Auswertung", R::AreaRead, 14),
-        spec("actAnwesenheitsliste", u"An- und Abwesenheitsliste", u"Auswertung", R::AreaRead, 15, true),
-        spec("actAbwesenheitsliste", u"Abwesenheitsliste", u"Auswertung", R::AreaRead, 16, true),
-        spec("actKrankenliste", u"Krankenliste", u"Auswertung", R::AreaRead, 17, true),
-        spec("actKostenstellenauswertung", u"Kostenstellenauswertung", u"Auswertung", R::AreaRead, 18, true),
-        spec("actKontenuebersicht", u"Kontenübersicht", u"Auswertung", R::AreaRead, 19, true),
-        spec("actNachtrundgaenge", u"Nachtrundgänge", u"Auswertung", R::AreaRead, 20, true),
-        spec("actUrlaubsliste", u"Urlaubsliste", u"Auswertung", R::AreaRead, 21, true),
-        spec("actAuswLohnart", u"Auswertung der Lohnarten", u"Auswertung", R::Always),
-        spec("actZeitabrechnung", u"Zeitabrechnung", u"", R::AreaRead, 23),
-        spec("actLohnabrechnung", u"Lohnabrechnung", u"", R::AreaRead, 24),
-        spec("actZeitraumAbrechnung", u"Zeitraum Abrechnung", u"", R::AreaRead, 25),
-        spec("actDruckvorschau", u"Druckvorschau", u"Extra", R::Always),
-        spec("actChangeUser", u"Benutzer wechseln", u"Extra", R::SeveralActiveUsers),
-        spec("actChangePassword", u"Kennwort ändern", u"Extra", R::MayChangePassword),
-        spec("actImportPersonal", u"Import von Personaldaten", u"Extra", R::AreaRead, 29),
-        spec("actImportLA", u"Import von Lohnarten", u"Extra", R::Always),
-        spec("actExport2MeboLohn", u"Export nach Mebo-Lohn/Brisol", u"Extra", R::Always),
-        spec("actExportLohn", u"Export von Zeitabrechnung", u"Extra", R::AreaRead, 30),
-        spec("actBasiswerte", u"Basiswerte", u"Extra", R::AreaRead, 28),
-        spec("actProgrammdesign", u"Programmdesign", u"Extra", R::Always),
-        spec("actInhalt", u"Inhalt...", u"Hilfe", R::Always),
-        spec("actFernwartung", u"Fernwartung starten", u"Hilfe", R::Always),
-        spec("actProgrammupdate", u"Programmupdate", u"Hilfe", R::Always),
-        spec("actAbout", u"Info...", u"Hilfe", R::Always),
+        def("actChangeDB", u"Datenbank", u"Datei", R::Administrator),
+        def("actBackup", u"Datensicherung", u"Datei", R::Administrator),
+        def("actRestore", u"Datenrücksicherung", u"Datei", R::Administrator),
+        def("actExit", u"Beenden", u"Datei", R::Always),
+        def("actMANew", u"Neu", u"Mitarbeiter", R::AreaAppend, 0),
+        def("actMAEdit", u"Ändern", u"Mitarbeiter", R::AreaUpdateAndList, 0),
+        def("actMADel", u"Löschen", u"Mitarbeiter", R::AreaDeleteAndList, 0),
+        def("actMAList", u"Mitarbeiterliste anzeigen", u"Mitarbeiter", R::AreaRead, 0),
+        def("actZeitmodelle", u"Zeitmodelle", u"Stammdaten", R::AreaRead, 1),
+        def("actTarife", u"Tarife", u"Stammdaten", R::AreaRead, 2, true),
+        def("actZeitkonten", u"Zeitkonten", u"Stammdaten", R::AreaRead, 3, true),
+        def("actZuschlaege", u"Zuschläge", u"Stammdaten", R::AreaRead, 4, true),
+        def("actKostenstellen", u"Kostenstellen", u"Stammdaten", R::AreaRead, 5, true),
+        def("actGruppen", u"Gruppen", u"Stammdaten", R::AreaRead, 6),
+        def("actAbwesenheiten", u"Abwesenheiten", u"Stammdaten", R::AreaRead, 7),
+        def("actAnwesenheiten", u"Anwesenheiten", u"Stammdaten", R::AreaRead, 8, true),
+        def("actFeiertage", u"Feiertage", u"Stammdaten", R::AreaRead, 9),
+        def("actLohnarten", u"Lohnarten", u"Stammdaten", R::Always),
+        def("actUsers", u"Benutzer", u"Stammdaten", R::Administrator),
+        def("actKontenUmbuchen", u"Konten umbuchen", u"Verwaltung", R::AreaRead, 10, true),
+        def("actVerwAbwesenheiten", u"Abwesenheiten", u"Verwaltung", R::AreaRead, 11),
+        def("actUrlaub", u"Urlaub", u"Verwaltung", R::AreaRead, 12),
+        def("actUeberstunden", u"Überstunden", u"Verwaltung", R::AreaRead, 13),
+        def("actAuftragEinbuchen", u"Auftrag einbuchen", u"Verwaltung", R::Always, -1, true),
+        def("actAuftragAbrechnen", u"Auftrag abrechnen", u"Verwaltung", R::Always, -1, true),
+        def("actCPT", u"Terminal", u"Zeitdaten", R::AreaRead, 27),
+        def("actHandbuchung", u"Handbuchung", u"Zeitdaten", R::AreaRead, 26),
+        def("actZeitdatenPruefen", u"Prüfen und Abrechnen", u"Zeitdaten", R::AreaRead, 22),
+        def("actMitarbeiterliste", u"Mitarbeiterliste", u"Auswertung", R::AreaRead, 14),
+        def("actAnwesenheitsliste", u"An- und Abwesenheitsliste", u"Auswertung", R::AreaRead, 15, true),
+        def("actAbwesenheitsliste", u"Abwesenheitsliste", u"Auswertung", R::AreaRead, 16, true),
+        def("actKrankenliste", u"Krankenliste", u"Auswertung", R::AreaRead, 17, true),
+        def("actKostenstellenauswertung", u"Kostenstellenauswertung", u"Auswertung", R::AreaRead, 18, true),
+        def("actKontenuebersicht", u"Kontenübersicht", u"Auswertung", R::AreaRead, 19, true),
+        def("actNachtrundgaenge", u"Nachtrundgänge", u"Auswertung", R::AreaRead, 20, true),
+        def("actUrlaubsliste", u"Urlaubsliste", u"Auswertung", R::AreaRead, 21, true),
+        def("actAuswLohnart", u"Auswertung der Lohnarten", u"Auswertung", R::Always),
+        def("actZeitabrechnung", u"Zeitabrechnung", u"", R::AreaRead, 23),
+        def("actLohnabrechnung", u"Lohnabrechnung", u"", R::AreaRead, 24),
+        def("actZeitraumAbrechnung", u"Zeitraum Abrechnung", u"", R::AreaRead, 25),
+        def("actDruckvorschau", u"Druckvorschau", u"Extra", R::Always),
+        def("actChangeUser", u"Benutzer wechseln", u"Extra", R::SeveralActiveUsers),
+        def("actChangePassword", u"Kennwort ändern", u"Extra", R::MayChangePassword),
+        def("actImportPersonal", u"Import von Personaldaten", u"Extra", R::AreaRead, 29),
+        def("actImportLA", u"Import von Lohnarten", u"Extra", R::Always),
+        def("actExport2MeboLohn", u"Export nach Mebo-Lohn/Brisol", u"Extra", R::Always),
+        def("actExportLohn", u"Export von Zeitabrechnung", u"Extra", R::AreaRead, 30),
+        def("actBasiswerte", u"Basiswerte", u"Extra", R::AreaRead, 28),
+        def("actProgrammdesign", u"Programmdesign", u"Extra", R::Always),
+        def("actInhalt", u"Inhalt...", u"Hilfe", R::Always),
+        def("actFernwartung", u"Fernwartung starten", u"Hilfe", R::Always),
+        def("actProgrammupdate", u"Programmupdate", u"Hilfe", R::Always),
+        def("actAbout", u"Info...", u"Hilfe", R::Always),
     };
 }
 
 } // namespace
 
-const QList<TActionSpec>& MainActions()
+const QList<TActionDef>& MainActions()
 {
-    static const QList<TActionSpec> actions = buildActions();
+    static const QList<TActionDef> actions = buildActions();
     return actions;
 }
 
-const TActionSpec* FindAction(const QString& name)
+const TActionDef* FindAction(const QString& name)
 {
-    for (const TActionSpec& a : MainActions())
+    for (const TActionDef& a : MainActions())
         if (a.name == name)
             return &a;
     return nullptr;
@@ -93,7 +93,7 @@ QStringList MainMenus()
             QStringLiteral("Extra"), QStringLiteral("Hilfe")};
 }
 
-bool ActionEnabled(const TActionSpec& action, const TRightsState& state)
+bool ActionEnabled(const TActionDef& action, const TRightsState& state)
 {
     const int bits = action.area >= 0 ? state.rights(action.area) : 0;
     switch (action.rule) {

@@ -19,7 +19,7 @@ enum class ActionRule {
 // One action of the main window: its name, caption, menu ("" = in no menu), whether it is
 // hidden in the menus, what it opens (empty: a window that is not available yet) and when
 // it is enabled.
-struct TActionSpec
+struct TActionDef
 {
     QString name;
     QString caption;
@@ -42,9 +42,9 @@ struct TRightsState
 };
 
 // Every action of the main window in menu order.
-const QList<TActionSpec>& MainActions();
-const TActionSpec* FindAction(const QString& name);
+const QList<TActionDef>& MainActions();
+const TActionDef* FindAction(const QString& name);
 // The menus in their order.
 QStringList MainMenus();
 // Whether the action is enabled in the given state.
-bool ActionEnabled(const TActionSpec& action, const TRightsState& state);
+bool ActionEnabled(const TActionDef& action, const TRightsState& state);

@@ -52,7 +52,7 @@ const EmployeeColumn kEmployeeColumns[] = {
     {"KST_BEZ", "f.KST_BEZ", u"Kostenstelle", 88},
 };
 
-// Actions whose windows come with later parts of the program.
+// Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actMANew", "actMAEdit", "actMADel", "actZeitmodelle", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
@@ -112,10 +112,10 @@ TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::createActions()
 {
-    for (const TActionSpec& spec : MainActions()) {
-        auto* a = new QAction(spec.caption, this);
-        a->setObjectName(spec.name);
-        m_actions.insert(spec.name, a);
+    for (const TActionDef& def : MainActions()) {
+        auto* a = new QAction(def.caption, this);
+        a->setObjectName(def.name);
+        m_actions.insert(def.name, a);
     }
     m_actions.value(QStringLiteral("actDruckvorschau"))->setCheckable(true);
     m_actions.value(QStringLiteral("actMAList"))->setCheckable(true);
@@ -132,15 +132,15 @@ void TFrmMain::createMenus()
 {
     for (const QString& title : MainMenus())
         m_menus.insert(title, menuBar()->addMenu(QLatin1Char('&') + title));
-    for (const TActionSpec& spec : MainActions()) {
-        QAction* a = m_actions.value(spec.name);
-        if (spec.menu.isEmpty() || spec.hidden) {
+    for (const TActionDef& def : MainActions()) {
+        QAction* a = m_actions.value(def.name);
+        if (def.menu.isEmpty() || def.hidden) {
             addAction(a);  // reachable by its shortcut only, like the hidden menu entries
             continue;
         }
-        QMenu* menu = m_menus.value(spec.menu);
-        if (spec.name == QStringLiteral("actExit") || spec.name == QStringLiteral("actAbout")
-            || spec.name == QStringLiteral("actMAList") || spec.name == QStringLiteral("actDruckvorschau"))
+        QMenu* menu = m_menus.value(def.menu);
+        if (def.name == QStringLiteral("actExit") || def.name == QStringLiteral("actAbout")
+            || def.name == QStringLiteral("actMAList") || def.name == QStringLiteral("actDruckvorschau"))
             menu->addSeparator();
         menu->addAction(a);
     }
@@ -234,8 +234,8 @@ void TFrmMain::ApplyRights()
     state.employeeListShown = m_listShown;
     state.activeUsers = m_activeUsers;
     state.mayChangePassword = m_canChangePassword;
-    for (const TActionSpec& spec : MainActions())
-        m_actions.value(spec.name)->setEnabled(ActionEnabled(spec, state));
+    for (const TActionDef& def : MainActions())
+        m_actions.value(def.name)->setEnabled(ActionEnabled(def, state));
     if (!m_user.HasRight(0, kRightRead) && m_listShown)
         ShowEmployeeList(false);
 }

@@ -108,9 +108,9 @@ TEST(Parsing, ParseLeadingIntSkipsToTheFirstNumber)
         EXPECT_EQ(ParseLeadingInt(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(GridColumns, SpecificationsGiveWidthHeadingAndFormat)
+TEST(GridColumns, LayoutsGiveWidthHeadingAndFormat)
 {
-    struct Case { const char* spec; int width; const char* heading; const char* format; };
+    struct Case { const char* layout; int width; const char* heading; const char* format; };
     const Case cases[] = {
         {"120,Grund", 120, "Grund", ""},
         {"90,Soll Zeitfaktor", 90, "Soll Zeitfaktor", ""},
@@ -119,10 +119,10 @@ TEST(GridColumns, SpecificationsGiveWidthHeadingAndFormat)
         {"50,,hh:nn", 50, "", "HH:NN"},
     };
     for (const Case& c : cases) {
-        const GridColumn col = ParseGridColumn(QStringLiteral("F"), QString::fromUtf8(c.spec));
-        EXPECT_EQ(col.width, c.width) << c.spec;
-        EXPECT_EQ(col.heading, QString::fromUtf8(c.heading)) << c.spec;
-        EXPECT_EQ(col.format, QString::fromUtf8(c.format)) << c.spec;
+        const GridColumn col = ParseGridColumn(QStringLiteral("F"), QString::fromUtf8(c.layout));
+        EXPECT_EQ(col.width, c.width) << c.layout;
+        EXPECT_EQ(col.heading, QString::fromUtf8(c.heading)) << c.layout;
+        EXPECT_EQ(col.format, QString::fromUtf8(c.format)) << c.layout;
     }
 }
 

@@ -105,7 +105,7 @@ TEST(Upgrade, AVersion20DatabaseRunsOnlySteps21To36AndKeepsItsRows)
         watcher.tr.commit();
         lowest = std::min(lowest, versionOf(watcher));
     };
-    ASSERT_TRUE(db.conn.CheckVersion());  // a re-run base part would fail on CREATE TABLE
+    ASSERT_TRUE(db.conn.CheckVersion());  // a re-run base schema would fail on CREATE TABLE
     EXPECT_EQ(lowest, 20);
     EXPECT_EQ(progress.captions.value(0), QStringLiteral("Datenbankaktualisierung"));
 
