@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("DataBase");
-const QString kKeyPath = QStringLiteral("DatenBankPfad");
 
 } // namespace
 
@@ -50,7 +48,7 @@ bool TData::DataModuleCreate()
     m_user = m_setup->DatenBankBenutzer();
     if (m_password.isEmpty())
         m_password = m_setup->ReadDatabasePassword();
-    m_databasePath = m_setup->ReadString(kKeyPath, DefaultDatabasePath(m_programFolder));
+    m_databasePath = m_setup->DatenBankPfad();
     if (Connect())
         return true;
     if (UpgradeFailed)
@@ -143,7 +141,7 @@ bool TData::IBDatabaseAfterConnect()
         Disconnect();
         return false;
     }
-    m_setup->WriteString(kKeyPath, m_databasePath);
+    m_setup->SetDatenBankPfad(m_databasePath);
     LoadLookupLists();
     try {
         IBDB.open(connectParams());

@@ -50,11 +50,13 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 enum class KeyState { Loaded, Missing, Unusable };
 
-bool readExactly(int fd, unsigned char* data, size_t size)
+// Reads or writes all `size` bytes, going on after interruptions and partial transfers.
+template <typename Transfer, typename Byte>
+bool transferExactly(Transfer transfer, int fd, Byte* data, size_t size)
 {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
+        const ssize_t n = transfer(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -64,18 +66,14 @@ bool readExactly(int fd, unsigned char* data, size_t size)
     return true;
 }
 
+bool readExactly(int fd, unsigned char* data, size_t size)
+{
+    return transferExactly(::read, fd, data, size);
+}
+
 bool writeExactly(int fd, const unsigned char* data, size_t size)
 {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return transferExactly(::write, fd, data, size);
 }
 
 // Only a regular file of this user, closed to group and others, of exactly the key's size.
