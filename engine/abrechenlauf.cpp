@@ -510,3 +510,21 @@ bool TAbrechenlauf::RunBatch(int employeeId, const QDate& first, const QDate& la
     }
     return anyRun && !failure;
 }
+
+void EvaluateEmployee(TData& data, TAbrechenlauf& run, int employeeId, const QDate& first, const QDate& last)
+{
+    const QVariantList employee{QStringLiteral("MA_ID="), employeeId};
+    data.Sql.IBUpdate(QStringLiteral("MITARBEITER"),
+                      {QStringLiteral("MA_FEHLER"), 0, QStringLiteral("MA_FEHLERVON"), QVariant(),
+                       QStringLiteral("MA_FEHLERBIS"), QVariant(), QStringLiteral("MA_LASTRE"), QString()},
+                      employee);
+    run.PrepareRun(employeeId, first, last);
+    run.EvaluateRun();
+    run.WriteCalendar();
+    const QString period = first.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
+                           last.toString(QStringLiteral("dd.MM.yyyy"));
+    data.Sql.IBUpdate(QStringLiteral("MITARBEITER"),
+                      {QStringLiteral("MA_LASTRE"), run.ActualTotalText(), QStringLiteral("MA_LASTREDAT"), period},
+                      employee);
+    data.CommitWork(true);
+}

@@ -96,3 +96,9 @@ private:
     EmployeeDefaults m_defaults;
     TMinutenKarte m_map;
 };
+
+// Evaluates one employee for a period as the checking and evaluation windows do: clears the
+// employee's error marker and last result, runs PrepareRun, EvaluateRun and WriteCalendar,
+// writes the actual total ("h:mm") to MA_LASTRE and the period ("dd.mm.yyyy - dd.mm.yyyy")
+// to MA_LASTREDAT, and commits with restart.
+void EvaluateEmployee(TData& data, TAbrechenlauf& run, int employeeId, const QDate& first, const QDate& last);
