@@ -27,6 +27,18 @@ void TQueryModel::setQuery(const TQuery* query)
     endResetModel();
 }
 
+void TQueryModel::setRowRoles(RowRoleHook roles)
+{
+    m_rowRoles = std::move(roles);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TQueryModel::setColumnText(const QString& field, ColumnTextHook text)
+{
+    m_columnTexts.insert(field.toUpper(), std::move(text));
+}
+
 int TQueryModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() || !m_query ? 0 : m_query->RecordCount();
@@ -81,12 +93,21 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
     const int field = fieldIndex(index.column());
     const QVariant v = m_query->Value(index.row(), field);
     if (role == Qt::DisplayRole) {
-        const QString format = index.column() < m_query->DisplayColumns.size()
-            ? m_query->DisplayColumns[index.column()].format : QString();
-        return displayText(v, format);
+        if (index.column() >= m_query->DisplayColumns.size())
+            return displayText(v, QString());
+        const GridColumn& column = m_query->DisplayColumns[index.column()];
+        const auto computed = m_columnTexts.constFind(column.field.toUpper());
+        if (computed != m_columnTexts.cend())
+            return (*computed)(index.row(), v);
+        return displayText(v, column.format);
     }
     if (role == Qt::EditRole)
         return v;
+    if (m_rowRoles) {
+        const QVariant own = m_rowRoles(index.row(), role);
+        if (own.isValid())
+            return own;
+    }
     if (role == Qt::TextAlignmentRole && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int
                                           || v.typeId() == QMetaType::LongLong))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,6 +3,8 @@
 #include "database/tquery.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <functional>
 
 // A read-only table model over an opened TQuery: the query's display columns (all fields
 // when it has none) with their headings and formats. The grids of every window show their
@@ -31,6 +33,18 @@ public:
     QString fieldOf(int column) const;
     int columnWidth(int column) const;
 
+    // Values of further roles for a whole row, such as Qt::BackgroundRole to draw faulty
+    // rows in red; asked for every role but the display and edit roles. An invalid answer
+    // keeps the model's own value. Empty (the default): none.
+    using RowRoleHook = std::function<QVariant(int row, int role)>;
+    void setRowRoles(RowRoleHook roles);
+
+    // Text of a column computed from its row and stored value instead of the plain value
+    // (status texts, minute formats, a column made of several fields). Keyed by the display
+    // column's field, which need not be a field of the query.
+    using ColumnTextHook = std::function<QString(int row, const QVariant& value)>;
+    void setColumnText(const QString& field, ColumnTextHook text);
+
     // Text of a value as a grid shows it: dates "dd.mm.yyyy", times "hh:mm", moments both,
     // numbers with a display format such as "###,###,##0.00 €" in German notation.
     static QString displayText(const QVariant& value, const QString& format);
@@ -40,4 +54,6 @@ private:
 
     const TQuery* m_query = nullptr;
     QList<int> m_fieldOfColumn;
+    RowRoleHook m_rowRoles;
+    QHash<QString, ColumnTextHook> m_columnTexts;  // by field in upper case
 };

@@ -6,7 +6,10 @@
 #include "database/userstore.h"
 #include "engine/ui/frmfeiertage.h"
 #include "engine/ui/frmhandbuchung.h"
+#include "engine/ui/frmzeitdatenpruefen.h"
+#include "engine/ui/frmzeitabrechnung.h"
 #include "engine/zeitmodell.h"
+#include "reports/ui/reportactions.h"
 #include "shell/login.h"
 #include "shell/processroutines.h"
 #include "shell/ui/dbpatheditform.h"
@@ -57,8 +60,8 @@ const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actMANew", "actMAEdit", "actMADel", "actZeitmodelle", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
     "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden", "actCPT",
-    "actZeitdatenPruefen", "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
-    "actUrlaubsliste", "actAuswLohnart", "actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung",
+    "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
+    "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
 };
 } // namespace
@@ -182,7 +185,9 @@ void TFrmMain::connectActions()
         runWindow([this] { TFrmFeiertage::Execute(m_data, m_user, this); });
         m_data.LoadLookupLists();
     });
+    on("actZeitdatenPruefen", [this] { runWindow([this] { TFrmZeitdatenPruefen::Execute(m_data, m_user, this); }); });
     on("actHandbuchung", [this] { runWindow([this] { TFrmHandbuchung::Execute(m_data, this); }); });
+    on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
     on("actInhalt", [this] { onHelpContents(); });
     on("actAbout", [this] { onAbout(); });
     on("actFernwartung", [this] { onRemoteSupport(); });
@@ -206,6 +211,7 @@ void TFrmMain::runWindow(const std::function<void()>& open)
 
 bool TFrmMain::StartSequence()
 {
+    OfferReportUpdate(m_data, QDir(ProgramFolder()).filePath(QStringLiteral("Update")), this);
     if (!Login())
         return false;
     ShowEmployeeList(true);

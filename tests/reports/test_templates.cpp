@@ -5,6 +5,7 @@
 #include "reports/engine/reportdata.h"
 #include "reports/engine/reportrenderer.h"
 #include "reports/engine/reporttemplate.h"
+#include "reports/engine/sampledata.h"
 #include "reports/store/reportstore.h"
 
 #include <QDate>
@@ -40,92 +41,9 @@ ReportTemplate load(const QString& file)
     return report;
 }
 
-// The fields of the master dataset that the template's texts and conditions name.
-QStringList referencedFields(const ReportTemplate& report, const QString& dataset)
-{
-    static const QRegularExpression reference(QStringLiteral("(\\w+)\\.\"(\\w+)\""));
-    QSet<QString> fields;
-    auto collect = [&](const QString& text) {
-        for (auto it = reference.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            if (match.captured(1) == dataset)
-                fields.insert(match.captured(2));
-        }
-    };
-    for (const Band& band : report.bands) {
-        collect(band.condition);
-        for (const TextObject& object : band.objects)
-            collect(object.text);
-    }
-    QStringList sorted(fields.begin(), fields.end());
-    sorted.sort();
-    return sorted;
-}
+using Sample = SampleData;
 
-// A sample value for a field by its name; employees change every ten rows.
-QVariant sampleValue(const QString& field, int row)
-{
-    const int person = row / 10;
-    if (field == QLatin1String("PERSNR"))
-        return 1000 + person;
-    if (field == QLatin1String("NAME"))
-        return s("Müller-%1").arg(person);
-    if (field == QLatin1String("VORNAME"))
-        return s("Jörg-%1").arg(person);
-    if (field == QLatin1String("STATUS"))
-        return row % 2 ? s("anwesend") : s("abwesend");
-    if (field == QLatin1String("SOLL"))
-        return 480;
-    if (field == QLatin1String("IST"))
-        return 450 + row;
-    if (field == QLatin1String("PAUSE"))
-        return 30;
-    if (field == QLatin1String("GLEITZEIT") || field == QLatin1String("SALDO"))
-        return row - 30;
-    if (field == QLatin1String("LOHNART"))
-        return 100 + row % 10;
-    if (QStringList{s("STUNDEN"), s("TAGE"), s("ANSPRUCH"), s("RESTVORJAHR"), s("GENOMMEN"), s("GEPLANT"),
-                    s("REST")}.contains(field))
-        return (row % 8 + 1) * 1.25;
-    if (QStringList{s("DATUM"), s("EINTRITT"), s("AUSTRITT"), s("VON"), s("BIS")}.contains(field))
-        return QDate(2026, 1, 1).addDays(row);
-    if (field == QLatin1String("KOMMEN") || field == QLatin1String("SEIT"))
-        return QDateTime(QDate(2026, 12, 15), QTime(7, 0).addSecs(60 * row));
-    if (field == QLatin1String("ANZAHL"))
-        return 1;
-    if (field == QLatin1String("ANWESEND"))
-        return row % 2;
-    if (field == QLatin1String("ABWESEND"))
-        return 1 - row % 2;
-    return s("%1 %2").arg(field.left(1) + field.mid(1).toLower()).arg(row + 1);
-}
-
-struct Sample {
-    ReportData data;
-    QString dataset;
-    QStringList fields;
-    QList<ReportData::Row> rows;
-};
-
-Sample sampleFor(const ReportTemplate& report, const QString& title)
-{
-    Sample sample;
-    const Band* master = report.firstBand(BandKind::MasterData);
-    sample.dataset = master ? master->dataset : QString();
-    sample.fields = referencedFields(report, sample.dataset);
-    for (int row = 0; row < kRows; ++row) {
-        ReportData::Row values;
-        for (const QString& field : sample.fields)
-            values.insert(field, sampleValue(field, row));
-        sample.rows.append(values);
-    }
-    sample.data.setDataset(sample.dataset, sample.rows);
-    sample.data.setVariable(s("STANDARD"), s("Titel"), title);
-    sample.data.setVariable(s("STANDARD"), s("Anwender"), s("Anwender Probe"));
-    sample.data.setVariable(s("STANDARD"), s("Zeitraum"), s("Dezember 2026"));
-    sample.data.setVariable(s("STANDARD"), s("ReportUnterTitel"), s("Tallwerk Zeiterfassung"));
-    return sample;
-}
+Sample sampleFor(const ReportTemplate& report, const QString& title) { return MakeSampleData(report, kRows, title); }
 
 // The texts a band must print for rows [first, last] of the sample, computed without the
 // engine's sums: each "[SUM(...)]" or "[GetTimeStr(SUM(...), 1)]" text gets the sum of its

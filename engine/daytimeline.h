@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/abrechenlauf.h"
+
+#include <QDate>
+#include <QList>
+#include <vector>
+
+class TSqlAccess;
+
+// One bar of a day's timeline in minutes of that day (0..1440, end exclusive).
+struct TimelineBar
+{
+    int startMinute = 0;
+    int endMinute = 0;
+    enum Kind { Work, Break, Night } kind = Work;
+
+    bool operator==(const TimelineBar&) const = default;
+};
+
+// The bars of one date, ordered by their start.
+struct TimelineDay
+{
+    QDate date;
+    QList<TimelineBar> bars;
+};
+
+constexpr int kTimelineDayMinutes = 24 * 60;
+
+// Cuts a stretch of work into work and night pieces. The night window is given by two
+// minutes of the day; an end before the begin crosses midnight (22:00-06:00 covers both
+// ends of the day), equal values mean no night window.
+QList<TimelineBar> SplitAtNight(int startMinute, int endMinute, int nightBeginMinute, int nightEndMinute);
+
+// One day per date from first to last, days without components included as empty rows.
+// Work components are split against the night window, breaks are kept whole; components
+// outside the period, with another status or without a length are left out.
+QList<TimelineDay> TimelineDays(const std::vector<TKomponente>& components, const QDate& first, const QDate& last,
+                                int nightBeginMinute, int nightEndMinute);
+
+// The booking components of an employee stored for first..last, made into timeline days.
+QList<TimelineDay> LoadTimeline(TSqlAccess& sql, int employeeId, const QDate& first, const QDate& last,
+                                int nightBeginMinute, int nightEndMinute);

@@ -1,0 +1,319 @@
+#include "engine/ui/frmzeitabrechnung.h"
+
+#include "database/data.h"
+#include "database/messages.h"
+#include "engine/abrechenlauf.h"
+#include "engine/zeitmodell.h"
+
+#include <QBrush>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kEmployeeList = {
+    QStringLiteral("Select MA_ID, MA_NR, MA_NAME || ',' || MA_VNAME AS NAME, MA_FEHLER, MA_FEHLERVON, MA_FEHLERBIS,"),
+    QStringLiteral("MA_LASTREDAT, MA_LASTRE FROM MITARBEITER ORDER BY MA_NAME")};
+
+const QList<GridColumn> kEmployeeColumns = {
+    {QStringLiteral("MA_NR"), 80, QStringLiteral("Mitarb. Nr."), {}},
+    {QStringLiteral("NAME"), 220, QStringLiteral("Mitarbeiter"), {}},
+    {QStringLiteral("MA_FEHLERVON"), 180, QStringLiteral("Fehler im Zeitraum von"), {}},
+    {QStringLiteral("MA_FEHLERBIS"), 90, QStringLiteral("bis"), {}},
+    {QStringLiteral("MA_LASTREDAT"), 170, QStringLiteral("Letzte Abrechnung"), {}},
+    {QStringLiteral("MA_LASTRE"), 70, QStringLiteral("Stunden"), {}},
+};
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+TFrmZeitabrechnung::TFrmZeitabrechnung(TData& data, QWidget* parent)
+    : TBaseForm(QStringLiteral("TFrmZeitabrechnung"), parent), m_data(data),
+      m_timeModel(std::make_unique<TZeitmodell>(data.Sql)), m_run(std::make_unique<TAbrechenlauf>(data, *m_timeModel))
+{
+    setWindowTitle(QStringLiteral("Zeitabrechnung"));
+    resize(860, 520);
+    setCentralWidget(buildControls());
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lbStatus"));
+    statusBar()->addWidget(m_status, 1);
+
+    const QDate today = QDate::currentDate();
+    m_from->setDate(QDate(today.year(), today.month(), 1));
+    m_to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    connect(m_from, &QDateEdit::dateChanged, this, &TFrmZeitabrechnung::fromChanged);
+
+    m_query.SQL = kEmployeeList;
+    m_query.DisplayColumns = kEmployeeColumns;
+    m_model.setRowRoles([this](int row, int role) { return rowRole(row, role); });
+    m_data.BeginWork();
+    openList();
+    setRunning(false);
+}
+
+TFrmZeitabrechnung::~TFrmZeitabrechnung()
+{
+    m_model.setQuery(nullptr);
+}
+
+QWidget* TFrmZeitabrechnung::buildControls()
+{
+    auto* central = new QWidget(this);
+
+    m_from = new QDateEdit(central);
+    m_from->setObjectName(QStringLiteral("dtVon"));
+    m_to = new QDateEdit(central);
+    m_to->setObjectName(QStringLiteral("dtBis"));
+    for (QDateEdit* picker : {m_from, m_to}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(kDateFormat);
+    }
+    auto* fromLabel = new QLabel(QStringLiteral("Abrechnen &von"), central);
+    fromLabel->setBuddy(m_from);
+    auto* toLabel = new QLabel(QStringLiteral("Abrechnen &bis"), central);
+    toLabel->setBuddy(m_to);
+    m_onlySelected = new QCheckBox(u8("Nur ausgewählten Mitarbeiter abrechnen"), central);
+    m_onlySelected->setObjectName(QStringLiteral("cbNurAusgewaehlte"));
+
+    auto* period = new QHBoxLayout;
+    period->addWidget(fromLabel);
+    period->addWidget(m_from);
+    period->addSpacing(16);
+    period->addWidget(toLabel);
+    period->addWidget(m_to);
+    period->addSpacing(24);
+    period->addWidget(m_onlySelected);
+    period->addStretch(1);
+
+    m_start = new QPushButton(QStringLiteral("&Start Abrechnung"), central);
+    m_start->setObjectName(QStringLiteral("btStart"));
+    m_start->setAutoDefault(false);
+    m_startTool = new QToolButton(central);
+    m_startTool->setObjectName(QStringLiteral("tbStart"));
+    m_startTool->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_startTool->setToolTip(QStringLiteral("Start Abrechnung"));
+    m_progress = new QProgressBar(central);
+    m_progress->setObjectName(QStringLiteral("pbFortschritt"));
+    m_progress->setValue(0);
+    m_cancel = new QPushButton(QStringLiteral("Lauf &abbrechen"), central);
+    m_cancel->setObjectName(QStringLiteral("btAbbrechen"));
+    m_cancel->setAutoDefault(false);
+    connect(m_start, &QPushButton::clicked, this, &TFrmZeitabrechnung::StartRun);
+    connect(m_startTool, &QToolButton::clicked, this, &TFrmZeitabrechnung::StartRun);
+    connect(m_cancel, &QPushButton::clicked, this, &TFrmZeitabrechnung::RequestCancel);
+
+    auto* run = new QHBoxLayout;
+    run->addWidget(m_start);
+    run->addWidget(m_startTool);
+    run->addWidget(m_progress, 1);
+    run->addWidget(m_cancel);
+
+    m_grid = new QTableView(central);
+    m_grid->setObjectName(QStringLiteral("IBGMitarbeiter"));
+    m_grid->setModel(&m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(period);
+    layout->addLayout(run);
+    layout->addWidget(m_grid, 1);
+    return central;
+}
+
+void TFrmZeitabrechnung::Execute(TData& data, QWidget* parent)
+{
+    auto* window = new TFrmZeitabrechnung(data, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+}
+
+// The first day of a month picks the whole month.
+void TFrmZeitabrechnung::fromChanged(const QDate& from)
+{
+    if (from.day() == 1)
+        m_to->setDate(QDate(from.year(), from.month(), from.daysInMonth()));
+}
+
+QVariant TFrmZeitabrechnung::rowRole(int row, int role) const
+{
+    if (role == Qt::BackgroundRole && m_model.value(row, QStringLiteral("MA_FEHLER")).toInt() > 0)
+        return QBrush(Qt::red);
+    return {};
+}
+
+void TFrmZeitabrechnung::openList()
+{
+    try {
+        m_query.Open(m_data.TrDef);
+    } catch (const std::exception&) {
+        m_query.Close();
+        messages().error(QStringLiteral("Die Mitarbeiterliste kann nicht gelesen werden."));
+    }
+    m_model.setQuery(&m_query);
+    // The set widths, widened where this platform's font needs more room for a heading.
+    const QFontMetrics metrics = m_grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < m_model.columnCount(); ++c) {
+        const int headingWidth = metrics.horizontalAdvance(m_model.headerData(c, Qt::Horizontal).toString()) + 16;
+        m_grid->setColumnWidth(c, std::max(m_model.columnWidth(c), headingWidth));
+    }
+    if (m_model.rowCount() > 0)
+        m_grid->selectRow(0);
+}
+
+void TFrmZeitabrechnung::closeList()
+{
+    m_model.setQuery(nullptr);
+    m_query.Close();
+}
+
+int TFrmZeitabrechnung::currentEmployeeId() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? m_model.value(current.row(), QStringLiteral("MA_ID")).toInt() : 0;
+}
+
+bool TFrmZeitabrechnung::selectEmployee(int employeeId)
+{
+    const int row = m_model.findRow(QStringLiteral("MA_ID"), employeeId);
+    if (row < 0)
+        return false;
+    m_grid->selectRow(row);
+    return true;
+}
+
+void TFrmZeitabrechnung::setRunning(bool running)
+{
+    m_running = running;
+    m_cancelRequested = false;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_startTool, m_from, m_to, m_onlySelected})
+        w->setEnabled(!running);
+    m_cancel->setEnabled(running);
+}
+
+void TFrmZeitabrechnung::StartRun()
+{
+    if (m_running)
+        return;
+    setRunning(true);
+    if (m_onlySelected->isChecked())
+        runCurrent();
+    else
+        runAll();
+    setRunning(false);
+    m_status->clear();
+    if (m_model.rowCount() > 0)
+        m_grid->selectRow(0);
+}
+
+void TFrmZeitabrechnung::runCurrent()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    m_progress->setMaximum(1);
+    m_progress->setValue(0);
+    if (evaluate(currentEmployeeId(), m_model.value(current.row(), QStringLiteral("NAME")).toString()))
+        m_progress->setValue(1);
+}
+
+void TFrmZeitabrechnung::runAll()
+{
+    m_progress->setMaximum(std::max(1, m_data.Sql.Ibcount(QStringLiteral("MITARBEITER"), QString())));
+    m_progress->setValue(0);
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        if (cancelConfirmed())
+            return;
+        const int employeeId = m_model.value(row, QStringLiteral("MA_ID")).toInt();
+        if (!evaluate(employeeId, m_model.value(row, QStringLiteral("NAME")).toString()))
+            return;
+        m_progress->setValue(std::min(m_progress->maximum(), row + 1));
+        QCoreApplication::processEvents();
+        // The list was reopened; carry on after this employee's row.
+        const int reopenedRow = m_model.findRow(QStringLiteral("MA_ID"), employeeId);
+        if (reopenedRow >= 0)
+            row = reopenedRow;
+    }
+}
+
+// Evaluates one employee with the list closed. False when the evaluation failed; its
+// writes are then rolled back.
+bool TFrmZeitabrechnung::evaluate(int employeeId, const QString& name)
+{
+    m_status->setText(name);
+    closeList();
+    m_data.CommitWork(true);
+    bool ok = true;
+    try {
+        EvaluateEmployee(m_data, *m_run, employeeId, m_from->date(), m_to->date());
+    } catch (const std::exception& e) {
+        ok = false;
+        m_data.RollbackWork();
+        m_data.BeginWork();
+        messages().error(u8("Die Abrechnung von %1 ist fehlgeschlagen:\n%2").arg(name, QString::fromLocal8Bit(e.what())));
+    }
+    openList();
+    selectEmployee(employeeId);
+    return ok;
+}
+
+// A pressed "Lauf abbrechen" is answered here, between two employees.
+bool TFrmZeitabrechnung::cancelConfirmed()
+{
+    if (!m_cancelRequested)
+        return false;
+    if (messages().confirm(QStringLiteral("Soll der Abrechenlauf jetzt\r\nabgebrochen werden ?"),
+                           MsgButton::Yes | MsgButton::No, MsgButton::No)
+        == MsgButton::Yes)
+        return true;
+    m_cancelRequested = false;
+    m_cancel->setEnabled(true);
+    return false;
+}
+
+void TFrmZeitabrechnung::RequestCancel()
+{
+    if (!m_running)
+        return;
+    m_cancelRequested = true;
+    m_cancel->setEnabled(false);
+}
+
+// Closing during a run only asks the run to stop; the window closes when it is idle.
+void TFrmZeitabrechnung::closeEvent(QCloseEvent* event)
+{
+    if (m_running) {
+        RequestCancel();
+        event->ignore();
+        return;
+    }
+    m_data.CommitWork(true);
+    TBaseForm::closeEvent(event);
+}

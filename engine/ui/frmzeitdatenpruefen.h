@@ -1,0 +1,148 @@
+#pragma once
+
+#include "database/querymodel.h"
+#include "database/tquery.h"
+#include "engine/abrechenlauf.h"
+#include "engine/zeitmodell.h"
+#include "reports/engine/reportdata.h"
+#include "shell/ui/baseform.h"
+
+#include <QDate>
+#include <QList>
+#include <functional>
+
+class QAction;
+class QDateEdit;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class TCancelRequest;
+class TData;
+class TDayTimeline;
+class TDlgFortschritsAnzeige;
+class TQueryGrid;
+class TUserData;
+
+// The working screen "Prüfen und Abrechnen der Terminaleingaben": the employees with the
+// period of their faulty bookings, the raw bookings of the selected employee with their
+// status, adding, editing and deleting bookings, checking and evaluating one, several or
+// all employees, and the results (components, calendar, yearly flexitime sums, a timeline of
+// each day).
+class TFrmZeitdatenPruefen : public TBaseForm
+{
+    Q_OBJECT
+public:
+    // Opens on the current month. The booking edit dialog is asked through `editBooking`
+    // (empty: the dialog itself), so tests can stand in for it.
+    TFrmZeitdatenPruefen(TData& data, const TUserData& user, QWidget* parent = nullptr);
+    ~TFrmZeitdatenPruefen() override;
+
+    // Shows the window modally; it is freed when it closes.
+    static void Execute(TData& data, const TUserData& user, QWidget* parent);
+
+    // The period; setting "von" to the first day of a month sets "bis" to its last day.
+    void SetPeriod(const QDate& from, const QDate& to);
+    QDate From() const;
+    QDate To() const;
+
+    // Reopens every list for the period and the selected employee.
+    void Refresh();
+    void CheckAll();
+    void CheckSelection();
+    void EvaluateAll();
+    void EvaluateSelection();
+    void AddBooking();
+    void EditBooking();
+    void DeleteBooking();
+    void PrintCalendar();
+    void DesignCalendar();
+    // Selects every listed employee of a group (GRP_ID), keeping the current employee.
+    void SelectGroup(int groupId);
+
+    // The employee made current (by MA_ID); false when not listed.
+    bool SelectEmployee(int employeeId);
+    int CurrentEmployeeId() const;
+    // MA_IDs of the selected employees in list order.
+    QList<int> SelectedEmployeeIds() const;
+
+    TQueryGrid* employeeGrid() const { return m_employeeGrid; }
+    TQueryGrid* bookingGrid() const { return m_bookingGrid; }
+    TQueryGrid* componentGrid() const { return m_componentGrid; }
+    TQueryGrid* calendarGrid() const { return m_calendarGrid; }
+    TQueryGrid* yearGrid() const { return m_yearGrid; }
+    TDayTimeline* timeline() const { return m_timeline; }
+    QDateEdit* fromEdit() const { return m_from; }
+    QDateEdit* toEdit() const { return m_to; }
+    QTabWidget* tabs() const { return m_tabs; }
+    QMenu* groupMenu() const { return m_groupMenu; }
+    QAction* action(const QString& name) const;
+    // The progress dialog of the run under way; nullptr between runs.
+    TDlgFortschritsAnzeige* runProgress() const { return m_progress; }
+    // The calendar report's values for the current employee (as printed).
+    reports::ReportData CalendarReportData();
+
+    // Stands in for the booking edit dialog: (booking key, personnel number, edit, employee,
+    // name) → whether a booking was stored.
+    using EditBookingFunction = std::function<bool(int, const QString&, bool, int, const QString&)>;
+    void setEditBookingFunction(EditBookingFunction edit) { m_editBooking = std::move(edit); }
+
+protected:
+    void readOwnSettings(TUserStore& store) override;
+    void writeOwnSettings(TUserStore& store) override;
+
+private:
+    QWidget* buildPeriod();
+    QWidget* buildEmployeeList();
+    QWidget* buildDetails();
+    void createActions();
+    void buildGroupMenu();
+    void setUpGrids();
+
+    void openEmployees();
+    void openEmployeeDetails();
+    void openBookings(int selectKey);
+    void openComponents();
+    void openCalendar();
+    void openYearSums();
+    void openTimeline();
+    void openForEmployee(TQuery& query, TQueryGrid* grid, const QVariantList& params);
+    void closeDetails();
+    void applyRights();
+    void fromChanged(const QDate& from);
+    void sortEmployees(int column);
+
+    // Runs work over employee ids with the progress dialog; an empty question means no
+    // cancel button.
+    void runOver(const QList<int>& ids, const QString& caption, const QString& cancelQuestion,
+                 const std::function<void(int)>& work);
+    void reopenAndReturnTo(int employeeId);
+    QList<int> allEmployeeIds();
+    void editBooking(bool edit);
+    int currentBookingKey() const;
+
+    TData& m_data;
+    const TUserData& m_user;
+    TZeitmodell m_model;
+    TAbrechenlauf m_run;
+    TZeitmodell m_timelineModel;
+    EditBookingFunction m_editBooking;
+    QList<int> m_allIds;
+    bool m_allIdsRead = false;
+    QString m_employeeOrder = QStringLiteral("MA_NR");
+    bool m_running = false;
+
+    TQuery m_employees, m_bookings, m_components, m_calendar, m_yearSums;
+    TQueryModel m_employeeModel, m_bookingModel, m_componentModel, m_calendarModel, m_yearModel;
+    TQueryGrid* m_employeeGrid = nullptr;
+    TQueryGrid* m_bookingGrid = nullptr;
+    TQueryGrid* m_componentGrid = nullptr;
+    TQueryGrid* m_calendarGrid = nullptr;
+    TQueryGrid* m_yearGrid = nullptr;
+    TDayTimeline* m_timeline = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QSplitter* m_rawSplitter = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QMenu* m_groupMenu = nullptr;
+    TDlgFortschritsAnzeige* m_progress = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "reports/ui/reportactions.h"
+
+#include "database/data.h"
+#include "database/messages.h"
+#include "database/programfolder.h"
+#include "reports/store/reportstore.h"
+#include "reports/ui/reportcompare.h"
+#include "reports/ui/reportpreview.h"
+#include "shell/ui/viewwork.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using reports::LogColor;
+
+namespace {
+
+QColor logColour(LogColor colour)
+{
+    switch (colour) {
+    case LogColor::Red:
+        return Qt::red;
+    case LogColor::Green:
+        return QColor(0, 128, 0);
+    case LogColor::Gray:
+        break;
+    }
+    return Qt::gray;
+}
+
+} // namespace
+
+void ShowReport(TData& data, const reports::ReportTemplate& report, const reports::ReportData& values, QWidget* parent)
+{
+    if (data.BaseSettings.Vorschau)
+        TReportPreview::Show(report, values, parent);
+    else
+        TReportPreview::PrintWithoutPreview(report, values, parent);
+}
+
+QString ReportFolder()
+{
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Reports"));
+}
+
+bool LoadReportFromFolder(const QString& fileName, reports::ReportTemplate& report)
+{
+    const QDir folder(ReportFolder());
+    reports::LoadReportFile(folder.filePath(fileName), report);
+    const QString styleSheet = folder.filePath(QStringLiteral("Stil.fs3"));
+    if (reports::ApplyStyleSheet(styleSheet, report))
+        return true;
+    messages().error(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(QDir::toNativeSeparators(styleSheet)));
+    return false;
+}
+
+bool OfferReportUpdate(TData& data, const QString& updateFolder, QWidget* parent)
+{
+    if (QDir(updateFolder).entryList({QStringLiteral("*.fr3")}, QDir::Files | QDir::Hidden).isEmpty())
+        return false;
+    TViewWork log(parent);
+    log.setWindowTitle(QStringLiteral("Update Report"));
+    log.OnRun = [&] {
+        reports::UpdateCallbacks callbacks;
+        callbacks.log = [&](const QString& line, LogColor colour) { log.AddLine(line, logColour(colour)); };
+        callbacks.ask = [&](const reports::TRepVer& stored, const reports::TRepVer& candidate) {
+            return TdlgReportCompare::Ask(stored, candidate, &log);
+        };
+        const bool errors = reports::UpdateReports(data, updateFolder, callbacks);
+        log.Finished();
+        if (!errors)
+            log.accept();
+    };
+    log.Show();
+    return true;
+}

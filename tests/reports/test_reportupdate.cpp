@@ -1,0 +1,231 @@
+// The template update as the clerk meets it at program start: the log window "Update Report"
+// with its coloured lines and the comparison dialog that asks before a differing template is
+// replaced.
+
+#include "reports/ui/reportactions.h"
+#include "reports/ui/reportcompare.h"
+#include "shell/ui/viewwork.h"
+#include "tests/support/testdata.h"
+#include "tests/support/whenshown.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+using namespace reports;
+using testing_support::TestData;
+using testing_support::whenShown;
+
+namespace {
+
+ReportTemplate makeTemplate(const QString& author, const QString& build)
+{
+    ReportTemplate t;
+    t.options.name = QStringLiteral("Urlaubsliste");
+    t.options.author = author;
+    t.options.versionMajor = QStringLiteral("1");
+    t.options.versionMinor = QStringLiteral("2");
+    t.options.versionRelease = QStringLiteral("0");
+    t.options.versionBuild = build;
+    t.options.created = QDateTime(QDate(2026, 1, 5), QTime(8, 30));
+    t.options.changed = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    Band band;
+    band.kind = BandKind::ReportTitle;
+    band.objects << TextObject{QRectF(0, 0, 100, 5), QStringLiteral("Urlaub"), QString(), Qt::AlignLeft, QString()};
+    t.bands << band;
+    return t;
+}
+
+// A logged line with the colour it was drawn in.
+struct ShownLine
+{
+    QString text;
+    QColor colour;
+};
+
+QList<ShownLine> shownLines(const TViewWork& log)
+{
+    QList<ShownLine> lines;
+    for (QTextBlock block = log.lines()->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        const QColor colour = block.begin().fragment().charFormat().foreground().color();
+        lines.append({block.text(), colour});
+    }
+    return lines;
+}
+
+// Calls `act` for every window of type T at the moment it is shown.
+template <class T>
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(T*)> act) : m_act(std::move(act)) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* window = qobject_cast<T*>(watched))
+                m_act(window);
+        return false;
+    }
+
+private:
+    std::function<void(T*)> m_act;
+};
+
+class ReportUpdateWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override { qputenv("TALLWERK_USER_CONFIG", QFile::encodeName(config.path())); }
+    void TearDown() override { qunsetenv("TALLWERK_USER_CONFIG"); }
+
+    void addFile(const QString& name, const QByteArray& content)
+    {
+        QSaveFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        ASSERT_TRUE(file.commit());
+    }
+    void storeTemplate(const ReportTemplate& report)
+    {
+        t.insert(QStringLiteral("DRUCK"), {QStringLiteral("DR_ID"), 7, QStringLiteral("BEZEICH"), QStringLiteral("Urlaubsliste")});
+        ASSERT_TRUE(SaveReport(*t.data, 7, report, false));
+        t.data->CommitWork(true);
+    }
+    QString storedAuthor()
+    {
+        ReportTemplate report;
+        LoadReport(*t.data, 7, report);
+        return report.options.author;
+    }
+    // Records the log window's lines when it closes, and closes it once its work is
+    // finished when it stays open by itself; `stayedOpen` tells whether it had to. The
+    // window is caught as it is shown, before its work starts.
+    void closeLogWhenFinished()
+    {
+        stayedOpen = false;
+        logWatcher = std::make_unique<ShowWatcher<TViewWork>>([this](TViewWork* log) {
+            caption = log->windowTitle();
+            QObject::connect(log, &QDialog::finished, log, [this, log] { lines = shownLines(*log); });
+            auto* poll = new QTimer(log);
+            QObject::connect(poll, &QTimer::timeout, log, [this, log, poll] {
+                if (!log->button()->text().contains(QStringLiteral("Schließen")))
+                    return;
+                poll->stop();
+                stayedOpen = true;
+                log->button()->click();
+            });
+            poll->start(5);
+        });
+    }
+
+    TestData t;
+    QTemporaryDir folder;
+    QTemporaryDir config;
+    QString caption;
+    QList<ShownLine> lines;
+    bool stayedOpen = false;
+    std::unique_ptr<ShowWatcher<TViewWork>> logWatcher;
+};
+
+TEST_F(ReportUpdateWindow, NoTemplateFilesNoWindow)
+{
+    addFile(QStringLiteral("7.Urlaubsliste.txt"), "x");
+    EXPECT_FALSE(OfferReportUpdate(*t.data, folder.path()));
+    EXPECT_TRUE(t.msgs.entries().isEmpty());
+}
+
+TEST_F(ReportUpdateWindow, BadNamesKeepTheLogOpenWithRedLines)
+{
+    addFile(QStringLiteral("12.fr3"), makeTemplate(QStringLiteral("A"), QStringLiteral("1")).toXml());
+    closeLogWhenFinished();
+    EXPECT_TRUE(OfferReportUpdate(*t.data, folder.path()));
+    EXPECT_EQ(caption, QStringLiteral("Update Report"));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].text, QStringLiteral("12.fr3 - keine ReportNummer"));
+    EXPECT_EQ(lines[0].colour, QColor(Qt::red));
+}
+
+TEST_F(ReportUpdateWindow, ANewTemplateClosesTheLogByItself)
+{
+    addFile(QStringLiteral("7.Urlaubsliste.fr3"), makeTemplate(QStringLiteral("Tallwerk"), QStringLiteral("1")).toXml());
+    closeLogWhenFinished();
+    EXPECT_TRUE(OfferReportUpdate(*t.data, folder.path()));
+    EXPECT_FALSE(stayedOpen);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].text, QStringLiteral("7.Urlaubsliste.fr3 - neu Report einfügt"));
+    EXPECT_EQ(lines[0].colour, QColor(0, 128, 0));
+    EXPECT_EQ(storedAuthor(), QStringLiteral("Tallwerk"));
+}
+
+TEST_F(ReportUpdateWindow, ADifferentTemplateIsReplacedOnlyAfterTheAnswer)
+{
+    struct Case
+    {
+        CompareAnswer answer;
+        const char* author;
+        const char* line;
+    };
+    const Case cases[] = {
+        {CompareAnswer::Ja, "Neu GmbH", "7.Urlaubsliste.fr3 - geändert!"},
+        {CompareAnswer::NeinFuerAlle, "Alt GmbH", "7.Urlaubsliste.fr3 - übergegangen!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        t.exec(QStringLiteral("DELETE FROM DRUCK"));
+        storeTemplate(makeTemplate(QStringLiteral("Alt GmbH"), QStringLiteral("1")));
+        addFile(QStringLiteral("7.Urlaubsliste.fr3"), makeTemplate(QStringLiteral("Neu GmbH"), QStringLiteral("3")).toXml());
+
+        QStringList oldColumn, newColumn;
+        bool escapeClosed = true;
+        whenShown<TdlgReportCompare>([&](TdlgReportCompare* dialog) {
+            for (int row = 0; row < dialog->grid()->rowCount(); ++row) {
+                oldColumn << dialog->grid()->item(row, 1)->text();
+                newColumn << dialog->grid()->item(row, 2)->text();
+            }
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            escapeClosed = !dialog->isVisible();
+            dialog->button(c.answer)->click();
+        });
+        closeLogWhenFinished();
+        OfferReportUpdate(*t.data, folder.path());
+
+        EXPECT_FALSE(escapeClosed);
+        EXPECT_EQ(oldColumn.join(QLatin1Char('|')),
+                  QStringLiteral("Urlaubsliste|Urlaubsliste|Alt GmbH|1.2.0.1||05.01.2026 08:30:00|01.03.2026 10:00:00"));
+        EXPECT_EQ(newColumn.value(2), QStringLiteral("Neu GmbH"));
+        EXPECT_EQ(newColumn.value(3), QStringLiteral("1.2.0.3"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].text, QString::fromUtf8(c.line));
+        EXPECT_EQ(storedAuthor(), QString::fromUtf8(c.author));
+    }
+}
+
+TEST(ReportCompareDialog, RowsAndColumnWidths)
+{
+    TRepVer identity;
+    identity.file = QStringLiteral("Urlaubsliste");
+    TdlgReportCompare dialog(identity, identity);
+    dialog.resize(800, 400);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Report-Vergleich"));
+    EXPECT_EQ(dialog.grid()->rowCount(), 7);
+    EXPECT_EQ(dialog.grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Alter Report"));
+    EXPECT_EQ(dialog.grid()->horizontalHeaderItem(2)->text(), QStringLiteral("Neuer Report"));
+    const int width = dialog.grid()->viewport()->width();
+    EXPECT_EQ(dialog.grid()->columnWidth(0), width / 5 - 2);
+    EXPECT_EQ(dialog.grid()->columnWidth(1), 2 * (width / 5 - 2));
+    EXPECT_EQ(dialog.grid()->columnWidth(2), 2 * (width / 5 - 2));
+}
+
+} // namespace
