@@ -7,13 +7,9 @@
 //
 //   bench_evaluation [employees] [rounds]      (defaults 200 and 3)
 
-#include "database/data.h"
-#include "database/fbstatement.h"
+#include "bench/demobench.h"
 #include "database/messages.h"
-#include "engine/abrechenlauf.h"
-#include "engine/zeitmodell.h"
 #include "engine/zeitscheibe.h"
-#include "tools/demodata.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,33 +23,13 @@ namespace {
 const QDate kFirst(2026, 3, 1);
 const QDate kLast(2026, 3, 31);
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
-QList<int> employeeIds(TData& data)
-{
-    QList<int> ids;
-    for (const QVariantList& row : db::selectRows(data.TrDef, QStringLiteral("SELECT MA_ID FROM MITARBEITER ORDER BY MA_ID")))
-        ids << row[0].toInt();
-    return ids;
-}
+using bench::employeeIds;
+using bench::median;
+using bench::seconds;
 
 double runEngine(TData& data, TZeitmodell& model, const QList<int>& ids)
 {
-    QElapsedTimer timer;
-    timer.start();
-    TAbrechenlauf run(data, model);
-    for (int id : ids) {
-        run.PrepareRun(id, kFirst, kLast);
-        run.EvaluateRun();
-        run.WriteCalendar();
-    }
-    return seconds(timer);
+    return bench::evaluateEndToEnd(data, model, ids, kFirst, kLast);
 }
 
 // The bookings check alone (loading, completing, flagging), for every employee.
@@ -152,17 +128,8 @@ int main(int argc, char* argv[])
     if (!data.DataModuleCreate())
         return 1;
     QTextStream out(stdout);
-    DemoOptions options;
-    options.employees = employees;
-    options.month = kFirst;
-    QElapsedTimer generation;
-    generation.start();
-    const DemoSummary summary = GenerateDemoData(data, options);
-    if (!summary.ok)
+    if (!bench::generateDemo(data, employees, kFirst, out))
         return 1;
-    out << "demo data: " << summary.employees << " employees, " << summary.bookings << " bookings in "
-        << kFirst.toString(QStringLiteral("MM.yyyy")) << " (generated in " << seconds(generation) << " s)\n";
-    out.flush();
 
     ScriptedMessages quiet;  // the implausible days and missing holidays are no news here
     TZeitmodell model(data.Sql);

@@ -14,11 +14,13 @@
 #include "shell/ui/frmmain.h"
 #include "engine/ui/frmfeiertage.h"
 #include "engine/ui/frmhandbuchung.h"
+#include "engine/ui/frmzeitdatenpruefen.h"
 #include "tools/demodata.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -56,7 +58,7 @@ int main(int argc, char* argv[])
         return 1;
     DemoOptions options;
     options.employees = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;
-    GenerateDemoData(data, options);
+    const DemoSummary summary = GenerateDemoData(data, options);
     TUserData current;
     TUserRecord admin;
     admin.name = QStringLiteral("Verwalter");
@@ -83,6 +85,17 @@ int main(int argc, char* argv[])
 
     TFrmHandbuchung booking(data);
     save(booking, folder, QStringLiteral("handbuchung.png"));
+
+    // Checked, so that the employees with implausible days are red; one of them evaluated,
+    // so that its components and day timeline are filled.
+    TFrmZeitdatenPruefen checking(data, main.currentUser());
+    checking.show();
+    checking.CheckAll();
+    if (!summary.issues.isEmpty() && checking.SelectEmployee(summary.issues.first().employeeId))
+        checking.EvaluateSelection();
+    save(checking, folder, QStringLiteral("pruefen.png"));
+    checking.tabs()->setCurrentIndex(checking.tabs()->count() - 1);
+    save(checking, folder, QStringLiteral("pruefen-tagesverlauf.png"));
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));

@@ -254,13 +254,7 @@ TFrmFeiertage::TFrmFeiertage(TData& data, const TUserData& user, QWidget* parent
 
 void TFrmFeiertage::Execute(TData& data, const TUserData& user, QWidget* parent)
 {
-    auto* window = new TFrmFeiertage(data, user, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    loop.exec();
+    (new TFrmFeiertage(data, user, parent))->ShowModal();
 }
 
 QAction* TFrmFeiertage::addTool(const QString& name, const QString& text, int icon)

@@ -5,6 +5,7 @@
 #include "database/messages.h"
 #include "database/timevalue.h"
 #include "engine/buchen.h"
+#include "shell/ui/lookupcombo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,12 +43,6 @@ const KindButton kKindButtons[8] = {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-void fillCombo(QComboBox* box, const QList<LookupEntry>& entries)
-{
-    for (const LookupEntry& e : entries)
-        box->addItem(e.text, e.value);
-}
-
 } // namespace
 
 TFrmHandbuchung::TFrmHandbuchung(TData& data, QWidget* parent, std::function<QDateTime()> clock)
@@ -74,8 +69,8 @@ TFrmHandbuchung::TFrmHandbuchung(TData& data, QWidget* parent, std::function<QDa
     layout->addStretch(1);
     setCentralWidget(central);
 
-    fillCombo(m_employee, m_data.Lookups.ComboItems(QLatin1Char('A'), true));
-    fillCombo(m_wageType, m_data.Lookups.ComboItems(QLatin1Char('O'), true));
+    FillLookupStrings(m_employee, m_data.Lookups.ComboItems(QLatin1Char('A'), true));
+    FillLookupStrings(m_wageType, m_data.Lookups.ComboItems(QLatin1Char('O'), true));
     m_employee->setCurrentIndex(0);
     m_wageType->setCurrentIndex(0);
     connect(m_employee, &QComboBox::currentIndexChanged, this, &TFrmHandbuchung::employeeChosen);
@@ -175,13 +170,7 @@ QWidget* TFrmHandbuchung::buildButtons()
 
 void TFrmHandbuchung::Execute(TData& data, QWidget* parent)
 {
-    auto* window = new TFrmHandbuchung(data, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    loop.exec();
+    (new TFrmHandbuchung(data, parent))->ShowModal();
 }
 
 QPushButton* TFrmHandbuchung::kindButton(int kind) const

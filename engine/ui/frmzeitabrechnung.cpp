@@ -4,6 +4,8 @@
 #include "database/messages.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
+#include "shell/ui/cancelrequest.h"
+#include "shell/ui/querygrid.h"
 
 #include <QBrush>
 #include <QCheckBox>
@@ -119,7 +121,9 @@ QWidget* TFrmZeitabrechnung::buildControls()
     m_cancel->setAutoDefault(false);
     connect(m_start, &QPushButton::clicked, this, &TFrmZeitabrechnung::StartRun);
     connect(m_startTool, &QToolButton::clicked, this, &TFrmZeitabrechnung::StartRun);
-    connect(m_cancel, &QPushButton::clicked, this, &TFrmZeitabrechnung::RequestCancel);
+    // Pressing the button notes the request; it is answered between two employees.
+    m_cancelRequest = std::make_unique<TCancelRequest>(
+        m_cancel, QStringLiteral("Soll der Abrechenlauf jetzt\r\nabgebrochen werden ?"));
 
     auto* run = new QHBoxLayout;
     run->addWidget(m_start);
@@ -127,15 +131,8 @@ QWidget* TFrmZeitabrechnung::buildControls()
     run->addWidget(m_progress, 1);
     run->addWidget(m_cancel);
 
-    m_grid = new QTableView(central);
+    m_grid = new TQueryGrid(&m_model, central);
     m_grid->setObjectName(QStringLiteral("IBGMitarbeiter"));
-    m_grid->setModel(&m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(period);
@@ -146,13 +143,7 @@ QWidget* TFrmZeitabrechnung::buildControls()
 
 void TFrmZeitabrechnung::Execute(TData& data, QWidget* parent)
 {
-    auto* window = new TFrmZeitabrechnung(data, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    loop.exec();
+    (new TFrmZeitabrechnung(data, parent))->ShowModal();
 }
 
 // The first day of a month picks the whole month.
@@ -178,14 +169,9 @@ void TFrmZeitabrechnung::openList()
         messages().error(QStringLiteral("Die Mitarbeiterliste kann nicht gelesen werden."));
     }
     m_model.setQuery(&m_query);
-    // The set widths, widened where this platform's font needs more room for a heading.
-    const QFontMetrics metrics = m_grid->horizontalHeader()->fontMetrics();
-    for (int c = 0; c < m_model.columnCount(); ++c) {
-        const int headingWidth = metrics.horizontalAdvance(m_model.headerData(c, Qt::Horizontal).toString()) + 16;
-        m_grid->setColumnWidth(c, std::max(m_model.columnWidth(c), headingWidth));
-    }
+    m_grid->fitColumns();
     if (m_model.rowCount() > 0)
-        m_grid->selectRow(0);
+        m_grid->selectOnly(0);
 }
 
 void TFrmZeitabrechnung::closeList()
@@ -196,8 +182,7 @@ void TFrmZeitabrechnung::closeList()
 
 int TFrmZeitabrechnung::currentEmployeeId() const
 {
-    const QModelIndex current = m_grid->currentIndex();
-    return current.isValid() ? m_model.value(current.row(), QStringLiteral("MA_ID")).toInt() : 0;
+    return m_grid->currentValue(QStringLiteral("MA_ID")).toInt();
 }
 
 bool TFrmZeitabrechnung::selectEmployee(int employeeId)
@@ -205,14 +190,14 @@ bool TFrmZeitabrechnung::selectEmployee(int employeeId)
     const int row = m_model.findRow(QStringLiteral("MA_ID"), employeeId);
     if (row < 0)
         return false;
-    m_grid->selectRow(row);
+    m_grid->selectOnly(row);
     return true;
 }
 
 void TFrmZeitabrechnung::setRunning(bool running)
 {
     m_running = running;
-    m_cancelRequested = false;
+    m_cancelRequest->reset();
     for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_startTool, m_from, m_to, m_onlySelected})
         w->setEnabled(!running);
     m_cancel->setEnabled(running);
@@ -230,17 +215,16 @@ void TFrmZeitabrechnung::StartRun()
     setRunning(false);
     m_status->clear();
     if (m_model.rowCount() > 0)
-        m_grid->selectRow(0);
+        m_grid->selectOnly(0);
 }
 
 void TFrmZeitabrechnung::runCurrent()
 {
-    const QModelIndex current = m_grid->currentIndex();
-    if (!current.isValid())
+    if (m_grid->currentRow() < 0)
         return;
     m_progress->setMaximum(1);
     m_progress->setValue(0);
-    if (evaluate(currentEmployeeId(), m_model.value(current.row(), QStringLiteral("NAME")).toString()))
+    if (evaluate(currentEmployeeId(), m_grid->currentValue(QStringLiteral("NAME")).toString()))
         m_progress->setValue(1);
 }
 
@@ -249,7 +233,7 @@ void TFrmZeitabrechnung::runAll()
     m_progress->setMaximum(std::max(1, m_data.Sql.Ibcount(QStringLiteral("MITARBEITER"), QString())));
     m_progress->setValue(0);
     for (int row = 0; row < m_model.rowCount(); ++row) {
-        if (cancelConfirmed())
+        if (!m_cancelRequest->shouldContinue())
             return;
         const int employeeId = m_model.value(row, QStringLiteral("MA_ID")).toInt();
         if (!evaluate(employeeId, m_model.value(row, QStringLiteral("NAME")).toString()))
@@ -284,26 +268,11 @@ bool TFrmZeitabrechnung::evaluate(int employeeId, const QString& name)
     return ok;
 }
 
-// A pressed "Lauf abbrechen" is answered here, between two employees.
-bool TFrmZeitabrechnung::cancelConfirmed()
-{
-    if (!m_cancelRequested)
-        return false;
-    if (messages().confirm(QStringLiteral("Soll der Abrechenlauf jetzt\r\nabgebrochen werden ?"),
-                           MsgButton::Yes | MsgButton::No, MsgButton::No)
-        == MsgButton::Yes)
-        return true;
-    m_cancelRequested = false;
-    m_cancel->setEnabled(true);
-    return false;
-}
-
 void TFrmZeitabrechnung::RequestCancel()
 {
     if (!m_running)
         return;
-    m_cancelRequested = true;
-    m_cancel->setEnabled(false);
+    m_cancelRequest->request();
 }
 
 // Closing during a run only asks the run to stop; the window closes when it is idle.

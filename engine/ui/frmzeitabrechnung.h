@@ -12,7 +12,8 @@ class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableView;
+class TCancelRequest;
+class TQueryGrid;
 class QToolButton;
 class TAbrechenlauf;
 class TData;
@@ -54,7 +55,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QProgressBar* progressBar() const { return m_progress; }
     QLabel* statusLine() const { return m_status; }
-    QTableView* grid() const { return m_grid; }
+    TQueryGrid* grid() const { return m_grid; }
     const TQueryModel& model() const { return m_model; }
 
 protected:
@@ -69,7 +70,6 @@ private:
     void runCurrent();
     void runAll();
     bool evaluate(int employeeId, const QString& name);
-    bool cancelConfirmed();
     QVariant rowRole(int row, int role) const;
 
     TData& m_data;
@@ -78,7 +78,7 @@ private:
     TQuery m_query;
     TQueryModel m_model;
     bool m_running = false;
-    bool m_cancelRequested = false;
+    std::unique_ptr<TCancelRequest> m_cancelRequest;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QCheckBox* m_onlySelected = nullptr;
@@ -87,5 +87,5 @@ private:
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
-    QTableView* m_grid = nullptr;
+    TQueryGrid* m_grid = nullptr;
 };

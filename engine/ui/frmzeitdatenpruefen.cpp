@@ -136,13 +136,7 @@ TFrmZeitdatenPruefen::~TFrmZeitdatenPruefen() = default;
 
 void TFrmZeitdatenPruefen::Execute(TData& data, const TUserData& user, QWidget* parent)
 {
-    auto* window = new TFrmZeitdatenPruefen(data, user, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    QEventLoop loop;
-    connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
+    (new TFrmZeitdatenPruefen(data, user, parent))->ShowModal();
 }
 
 // ---------------------------------------------------------------------------------------

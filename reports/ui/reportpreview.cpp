@@ -340,12 +340,5 @@ bool TReportPreview::saveAsPdf(const QString& fileName)
 
 void TReportPreview::Show(const ReportTemplate& reportTemplate, const ReportData& data, QWidget* parent)
 {
-    QPointer<TReportPreview> preview = new TReportPreview(reportTemplate, data, parent);
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(preview.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-    preview->show();
-    if (preview)
-        loop.exec(QEventLoop::DialogExec);
+    (new TReportPreview(reportTemplate, data, parent))->ShowModal();
 }

@@ -1,6 +1,8 @@
 #include "shell/ui/baseform.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
 
 TBaseForm::TBaseForm(const QString& className, QWidget* parent)
     : QMainWindow(parent), m_behaviour(new TFormBehaviour(this, className))
@@ -17,6 +19,18 @@ void TBaseForm::setVisible(bool visible)
     if (visible)
         m_behaviour->restorePlacement();
     QMainWindow::setVisible(visible);
+}
+
+void TBaseForm::ShowModal()
+{
+    QPointer<TBaseForm> window(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    show();
+    if (window)
+        loop.exec(QEventLoop::DialogExec);
 }
 
 void TBaseForm::showEvent(QShowEvent* event)

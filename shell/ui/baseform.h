@@ -19,6 +19,8 @@ public:
     void setHelpTopic(const QString& topic) { m_behaviour->setHelpTopic(topic); }
     // Restores the stored placement before the window is shown the first time.
     void setVisible(bool visible) override;
+    // Shows the window modally and returns when it is closed; the window is freed then.
+    void ShowModal();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -21,6 +21,8 @@ public:
     // Notes a request and disables the button (what a press does).
     void request();
     bool requested() const { return m_requested; }
+    // Forgets a request (a new run begins); the button's state is the caller's.
+    void reset() { m_requested = false; }
     // Called before each employee: false when the run must end.
     bool shouldContinue();
 

@@ -14,6 +14,7 @@
 #include "shell/processroutines.h"
 #include "shell/ui/dbpatheditform.h"
 #include "shell/ui/helpwindow.h"
+#include "shell/ui/querygrid.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/formpasswordchange.h"
 #include "shell/ui/frmeditstammdaten.h"
@@ -73,15 +74,8 @@ TFrmMain::TFrmMain(TData& data, QWidget* parent)
     setHelpTopic(QStringLiteral("Inhalt.htm"));
     resize(1000, 620);
 
-    m_grid = new QTableView(this);
+    m_grid = new TQueryGrid(&m_model, this);
     m_grid->setObjectName(QStringLiteral("IBGMitarbeiter"));
-    m_grid->setModel(&m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->installEventFilter(this);
     m_grid->hide();
@@ -265,12 +259,7 @@ void TFrmMain::openEmployeeQuery()
         messages().error(QStringLiteral("Die Mitarbeiterliste kann nicht gelesen werden."));
     }
     m_model.setQuery(&m_query);
-    // The stored widths, widened where this platform's font needs more room for a heading.
-    const QFontMetrics metrics = m_grid->horizontalHeader()->fontMetrics();
-    for (int c = 0; c < m_model.columnCount(); ++c) {
-        const int headingWidth = metrics.horizontalAdvance(m_model.headerData(c, Qt::Horizontal).toString()) + 16;
-        m_grid->setColumnWidth(c, std::max(m_model.columnWidth(c), headingWidth));
-    }
+    m_grid->fitColumns();
     m_grid->setColumnHidden(0, false);
 }
 
@@ -282,8 +271,7 @@ void TFrmMain::closeEmployeeQuery()
 
 int TFrmMain::currentEmployeeId() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model.value(index.row(), QStringLiteral("MA_ID")).toInt() : 0;
+    return m_grid->currentValue(QStringLiteral("MA_ID")).toInt();
 }
 
 void TFrmMain::LocateEmployee(int employeeId)

@@ -13,7 +13,7 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QTableView;
+class TQueryGrid;
 class TData;
 class TZeitmodell;
 
@@ -40,7 +40,7 @@ public:
     bool Login();
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
-    QTableView* employeeGrid() const { return m_grid; }
+    TQueryGrid* employeeGrid() const { return m_grid; }
     TQueryModel& employeeModel() { return m_model; }
     TUserData& currentUser() { return m_user; }
     TZeitmodell& timeModel() { return *m_timeModel; }
@@ -96,7 +96,7 @@ private:
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QAction* m_scriptImport = nullptr;
-    QTableView* m_grid = nullptr;
+    TQueryGrid* m_grid = nullptr;
     TQuery m_query;
     TQueryModel m_model;
     QString m_orderField = QStringLiteral("a.MA_NR");

@@ -1,14 +1,11 @@
 // The window "Zeitabrechnung" driven as a clerk would: picking the period, ticking the
 // single-employee box, pressing "Start Abrechnung" and "Lauf abbrechen". The results are
-// read back from MITARBEITER and from the list the window shows afterwards.
-//
-// Three employees with bookings in March 2024, listed by name: Adler works 18 days from
-// 08:00 to 16:55 (18 x 535 = 9630 minutes), Berg two days from 07:00 to 15:00, Cramer has
-// a break end without a start, a booking error.
+// read back from MITARBEITER and from the list the window shows afterwards. The data are
+// the March bookings of tests/support/evaluationfixture.h, listed by name.
 
 #include "engine/ui/frmzeitabrechnung.h"
-#include "tests/support/bookingwords.h"
-#include "tests/support/testdata.h"
+#include "shell/ui/querygrid.h"
+#include "tests/support/evaluationfixture.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -31,30 +28,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QDate kFirst(2024, 3, 1);
-const QDate kLast(2024, 3, 31);
+const QDate kFirst = MarchBookings::kFirst;
+const QDate kLast = MarchBookings::kLast;
 const QString kCancelQuestion = u"Soll der Abrechenlauf jetzt\r\nabgebrochen werden ?"_s;
 
-constexpr int kAdler = 101;
-constexpr int kBerg = 102;
-constexpr int kCramer = 103;
+constexpr int kAdler = MarchBookings::kAdler;
+constexpr int kBerg = MarchBookings::kBerg;
+constexpr int kCramer = MarchBookings::kCramer;
 
-// The last evaluation of an employee as "MA_LASTRE | MA_LASTREDAT".
-struct LastEvaluation
-{
-    QString hours;
-    QString period;
-    bool operator==(const LastEvaluation&) const = default;
-};
-
-void PrintTo(const LastEvaluation& e, std::ostream* os)
-{
-    *os << '"' << e.hours.toStdString() << " | " << e.period.toStdString() << '"';
-}
-
-const LastEvaluation kNotEvaluated{};
-const LastEvaluation kAdlerMarch{u"160:30"_s, u"01.03.2024 - 31.03.2024"_s};
-const LastEvaluation kBergMarch{u"16:00"_s, u"01.03.2024 - 31.03.2024"_s};
+const LastEvaluation kNotEvaluated = MarchBookings::kNotEvaluated;
+const LastEvaluation kAdlerMarch = MarchBookings::kAdlerMarch;
+const LastEvaluation kBergMarch = MarchBookings::kBergMarch;
 
 class Zeitabrechnung : public ::testing::Test
 {
@@ -62,50 +46,12 @@ protected:
     void SetUp() override
     {
         qputenv("TALLWERK_USER_CONFIG", QFile::encodeName(m_config.path()));
-        // The holiday year is set up, so that no "holidays cannot be loaded" box comes.
-        t.insert(u"FEIERTAG"_s, {u"FID"_s, 1, u"ART"_s, 1, u"JAHR"_s, 2024, u"BEZ"_s, u"Neujahr"_s, u"SORTDATE"_s,
-                                 QDateTime(QDate(2024, 1, 1), QTime(0, 0)), u"DATUM"_s, u"01.01.2024"_s,
-                                 u"AKTIV"_s, 1, u"URLAUB"_s, 0, u"KURZARB"_s, 0, u"UNBEZ"_s, 0});
-        t.insert(u"WOCHENMOD"_s, {u"WMOD_ID"_s, 1, u"WMOD_NAME"_s, u"Normal"_s, u"WMOD_BEG"_s, QDate(2020, 1, 1),
-                                  u"WMOD_TGSOLL"_s, 8.0});
-        // Inserted against the name order, so that the list's order is the window's own.
-        addEmployee(kCramer, 3, "Cramer", "Carl");
-        addEmployee(kAdler, 1, "Adler", "Anna");
-        addEmployee(kBerg, 2, "Berg", "Bernd");
-
-        int day = 0;
-        for (QDate d = kFirst; day < 18; d = d.addDays(1)) {
-            if (d.dayOfWeek() >= Qt::Saturday)
-                continue;
-            book(kAdler, d, "08:00 kommt | 16:55 geht");
-            ++day;
-        }
-        book(kBerg, QDate(2024, 3, 5), "07:00 kommt | 15:00 geht");
-        book(kBerg, QDate(2024, 3, 6), "07:00 kommt | 15:00 geht");
-        book(kCramer, QDate(2024, 3, 5), "08:00 kommt | 12:00 ausPause | 16:00 geht");
-        t.msgs.clear();
+        march.fill();
     }
     void TearDown() override
     {
         window.reset();
         qunsetenv("TALLWERK_USER_CONFIG");
-    }
-
-    void addEmployee(int id, int number, const char* name, const char* firstName)
-    {
-        t.insert(u"MITARBEITER"_s, {u"MA_ID"_s, id, u"MA_NR"_s, number, u"MA_NAME"_s, QString::fromUtf8(name),
-                                    u"MA_VNAME"_s, QString::fromUtf8(firstName), u"MA_EINTDAT"_s, QDate(2020, 1, 1),
-                                    u"MA_WMOD"_s, u"Normal"_s, u"MA_AUSGESCHIE"_s, 0});
-    }
-    // "08:00 kommt | 16:55 geht" on one day.
-    void book(int employee, const QDate& day, const char* text)
-    {
-        for (const QString& item : QString::fromLatin1(text).split(u'|', Qt::SkipEmptyParts)) {
-            const QStringList parts = item.simplified().split(u' ');
-            t.insert(u"ZEITBU"_s, {u"ZS_ID"_s, m_nextBooking++, u"ZS_MAID"_s, employee, u"ZS_ART"_s,
-                                   kindOf(parts.at(1)), u"ZS_STAT"_s, 0, u"ZS_BUTIME"_s,
-                                   QDateTime(day, QTime::fromString(parts.at(0), u"hh:mm"_s)), u"ZS_BUDATE"_s, day});
-        }
     }
 
     void open()
@@ -121,12 +67,7 @@ protected:
     }
     void start() { QTest::mouseClick(window->startButton(), Qt::LeftButton); }
 
-    LastEvaluation lastEvaluation(int employee)
-    {
-        const QVariantList row =
-            t.rows(u"SELECT MA_LASTRE, MA_LASTREDAT FROM MITARBEITER WHERE MA_ID = ?"_s, {employee}).value(0);
-        return {row.value(0).toString(), row.value(1).toString()};
-    }
+    LastEvaluation lastEvaluation(int employee) { return march.lastEvaluation(employee); }
     int rowOf(int employee) const { return window->model().findRow(u"MA_ID"_s, employee); }
     QString shown(int employee, int column) const
     {
@@ -144,8 +85,8 @@ protected:
 
     QTemporaryDir m_config;
     TestData t;
+    MarchBookings march{t};
     std::unique_ptr<TFrmZeitabrechnung> window;
-    int m_nextBooking = 1000;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "database/setup.h"
 #include "database/userstore.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/querygrid.h"
 #include "shell/userdata.h"
 #include "tests/support/testdata.h"
 #include "tests/support/testdatabase.h"

@@ -1,0 +1,69 @@
+#pragma once
+
+// The pieces the benchmarks on generated demo data share: the demo database, the timing
+// helpers and the end-to-end evaluation of every employee as the batch runs it.
+
+#include "database/data.h"
+#include "database/fbstatement.h"
+#include "engine/abrechenlauf.h"
+#include "engine/zeitmodell.h"
+#include "tools/demodata.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+inline QList<int> employeeIds(TData& data)
+{
+    QList<int> ids;
+    for (const QVariantList& row : db::selectRows(data.TrDef, QStringLiteral("SELECT MA_ID FROM MITARBEITER ORDER BY MA_ID")))
+        ids << row[0].toInt();
+    return ids;
+}
+
+// Fills the fresh database of `data` with `employees` demo employees and their bookings of
+// the month of `first` and prints what was generated; false on a database error.
+inline bool generateDemo(TData& data, int employees, const QDate& first, QTextStream& out)
+{
+    DemoOptions options;
+    options.employees = employees;
+    options.month = first;
+    QElapsedTimer generation;
+    generation.start();
+    const DemoSummary summary = GenerateDemoData(data, options);
+    if (!summary.ok)
+        return false;
+    out << "demo data: " << summary.employees << " employees, " << summary.bookings << " bookings in "
+        << first.toString(QStringLiteral("MM.yyyy")) << " (generated in " << seconds(generation) << " s)\n";
+    out.flush();
+    return true;
+}
+
+// The evaluation of every employee end to end through the engine and the database, as the
+// batch runs it; returns the seconds taken.
+inline double evaluateEndToEnd(TData& data, TZeitmodell& model, const QList<int>& ids, const QDate& first,
+                               const QDate& last)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TAbrechenlauf run(data, model);
+    for (int id : ids) {
+        run.PrepareRun(id, first, last);
+        run.EvaluateRun();
+        run.WriteCalendar();
+    }
+    return seconds(timer);
+}
+
+} // namespace bench
