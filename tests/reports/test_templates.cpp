@@ -185,7 +185,11 @@ TEST(ReportTemplates, TitleColumnsAndFooterUseTheHouseLayout)
             titleTexts.append(object.text);
         EXPECT_TRUE(titleTexts.contains(s("[Titel]")));
         EXPECT_TRUE(titleTexts.contains(s("[Anwender]")));
-        EXPECT_TRUE(titleTexts.contains(s("[Zeitraum]")));
+        // The checking screen and the evaluations name the period "ZeitRaum", the lists "Zeitraum".
+        const bool evaluation = QStringList{s("Mitarbeiterkalender.fr3"), s("6.Lohnabrechnung.fr3"),
+                                            s("10.Zeitraumabrechnung.fr3"), s("Lohnarten.fr3"), s("LohnartenKstKtr.fr3")}
+                                    .contains(file);
+        EXPECT_TRUE(titleTexts.contains(evaluation ? s("[ZeitRaum]") : s("[Zeitraum]")));
         EXPECT_EQ(title->objects.first().style, s("Titel"));
         const Band* header = report.firstBand(BandKind::PageHeader);
         ASSERT_NE(header, nullptr);
