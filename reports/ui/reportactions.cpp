@@ -5,6 +5,7 @@
 #include "database/programfolder.h"
 #include "reports/store/reportstore.h"
 #include "reports/ui/reportcompare.h"
+#include "reports/ui/reportdesigner.h"
 #include "reports/ui/reportpreview.h"
 #include "shell/ui/viewwork.h"
 
@@ -36,6 +37,16 @@ void ShowReport(TData& data, const reports::ReportTemplate& report, const report
         TReportPreview::Show(report, values, parent);
     else
         TReportPreview::PrintWithoutPreview(report, values, parent);
+}
+
+bool DesignAndSaveReport(TData& data, int number, reports::ReportTemplate& report, const reports::ReportData& values,
+                         QWidget* parent)
+{
+    data.CommitWork(true);
+    const bool modified = DesignReport(report, values, parent);
+    const bool saved = reports::SaveReport(data, number, report, modified);
+    data.CommitWork(true);
+    return saved;
 }
 
 QString ReportFolder()

@@ -16,6 +16,12 @@ class TData;
 void ShowReport(TData& data, const reports::ReportTemplate& report, const reports::ReportData& values,
                 QWidget* parent = nullptr);
 
+// Ctrl+W of a report screen: opens the template, prepared as for printing, in the designer
+// and stores it under its report number (asking first when it was changed). The shared
+// transaction is committed before and after. Returns whether the template was stored.
+bool DesignAndSaveReport(TData& data, int number, reports::ReportTemplate& report,
+                         const reports::ReportData& values, QWidget* parent = nullptr);
+
 // The folder "Reports" in the program folder.
 QString ReportFolder();
 // Loads a template file of the folder "Reports" and then its style sheet "Stil.fs3" in

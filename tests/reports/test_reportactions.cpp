@@ -1,14 +1,17 @@
-// The template update as the clerk meets it at program start: the log window "Update Report"
-// with its coloured lines and the comparison dialog that asks before a differing template is
-// replaced.
+// The report steps the screens share, as the clerk meets them: the template update at program
+// start (the log window "Update Report" with its coloured lines and the comparison dialog that
+// asks before a differing template is replaced) and Ctrl+W, designing a template and storing
+// it under its number.
 
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportcompare.h"
+#include "reports/ui/reportdesigner.h"
 #include "shell/ui/viewwork.h"
 #include "tests/support/testdata.h"
 #include "tests/support/whenshown.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -81,7 +85,7 @@ private:
     std::function<void(T*)> m_act;
 };
 
-class ReportUpdateWindow : public ::testing::Test
+class ReportActions : public ::testing::Test
 {
 protected:
     void SetUp() override { qputenv("TALLWERK_USER_CONFIG", QFile::encodeName(config.path())); }
@@ -136,14 +140,14 @@ protected:
     std::unique_ptr<ShowWatcher<TViewWork>> logWatcher;
 };
 
-TEST_F(ReportUpdateWindow, NoTemplateFilesNoWindow)
+TEST_F(ReportActions, NoTemplateFilesNoWindow)
 {
     addFile(QStringLiteral("7.Urlaubsliste.txt"), "x");
     EXPECT_FALSE(OfferReportUpdate(*t.data, folder.path()));
     EXPECT_TRUE(t.msgs.entries().isEmpty());
 }
 
-TEST_F(ReportUpdateWindow, BadNamesKeepTheLogOpenWithRedLines)
+TEST_F(ReportActions, BadNamesKeepTheLogOpenWithRedLines)
 {
     addFile(QStringLiteral("12.fr3"), makeTemplate(QStringLiteral("A"), QStringLiteral("1")).toXml());
     closeLogWhenFinished();
@@ -155,7 +159,7 @@ TEST_F(ReportUpdateWindow, BadNamesKeepTheLogOpenWithRedLines)
     EXPECT_EQ(lines[0].colour, QColor(Qt::red));
 }
 
-TEST_F(ReportUpdateWindow, ANewTemplateClosesTheLogByItself)
+TEST_F(ReportActions, ANewTemplateClosesTheLogByItself)
 {
     addFile(QStringLiteral("7.Urlaubsliste.fr3"), makeTemplate(QStringLiteral("Tallwerk"), QStringLiteral("1")).toXml());
     closeLogWhenFinished();
@@ -167,7 +171,7 @@ TEST_F(ReportUpdateWindow, ANewTemplateClosesTheLogByItself)
     EXPECT_EQ(storedAuthor(), QStringLiteral("Tallwerk"));
 }
 
-TEST_F(ReportUpdateWindow, ADifferentTemplateIsReplacedOnlyAfterTheAnswer)
+TEST_F(ReportActions, ADifferentTemplateIsReplacedOnlyAfterTheAnswer)
 {
     struct Case
     {
@@ -226,6 +230,81 @@ TEST(ReportCompareDialog, RowsAndColumnWidths)
     EXPECT_EQ(dialog.grid()->columnWidth(0), width / 5 - 2);
     EXPECT_EQ(dialog.grid()->columnWidth(1), 2 * (width / 5 - 2));
     EXPECT_EQ(dialog.grid()->columnWidth(2), 2 * (width / 5 - 2));
+}
+
+TEST_F(ReportActions, DesigningStoresTheTemplateUnderItsNumberAfterTheQuestion)
+{
+    struct Case
+    {
+        MsgButton answer;
+        const char* storedName;
+    };
+    const Case cases[] = {{MsgButton::Yes, "Urlaub neu"}, {MsgButton::No, "Urlaubsliste"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedName);
+        t.exec(QStringLiteral("DELETE FROM DRUCK"));
+        storeTemplate(makeTemplate(QStringLiteral("Alt GmbH"), QStringLiteral("1")));
+        ReportTemplate report;
+        LoadReport(*t.data, 7, report);
+        whenShown<TReportDesigner>([](TReportDesigner* designer) {
+            designer->tree()->setCurrentItem(designer->reportItem());
+            auto* name = qobject_cast<QLineEdit*>(designer->propertyField(QStringLiteral("edName")));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("Urlaub neu"));
+            designer->okButton()->click();
+        });
+        t.msgs.answer(c.answer);
+        EXPECT_EQ(DesignAndSaveReport(*t.data, 7, report, ReportData()), c.answer == MsgButton::Yes);
+        EXPECT_EQ(t.msgs.texts().value(0), QStringLiteral("Änderung speichern für \"Urlaub neu\"?"));
+        t.msgs.clear();
+
+        // A rollback keeps what was stored: it was committed.
+        t.data->RollbackWork();
+        t.data->BeginWork();
+        ReportTemplate stored;
+        LoadReport(*t.data, 7, stored);
+        EXPECT_EQ(stored.options.name, QString::fromUtf8(c.storedName));
+        EXPECT_EQ(t.rows(QStringLiteral("SELECT COUNT(*) FROM DRUCK WHERE DR_ID = 7"))[0][0].toInt(), 1);
+    }
+}
+
+TEST_F(ReportActions, TemplateFilesComeWithTheStyleSheetOfTheirFolder)
+{
+    QTemporaryDir programFolder;
+    qputenv("TALLWERK_HOME", QFile::encodeName(programFolder.path()));
+    QDir(programFolder.path()).mkpath(QStringLiteral("Reports"));
+    const QString reports = programFolder.filePath(QStringLiteral("Reports"));
+    ReportTemplate styles;
+    ReportStyle title;
+    title.name = QStringLiteral("Titel");
+    title.fontSize = 19;
+    styles.styles << title;
+    QSaveFile sheet(reports + QStringLiteral("/Stil.fs3"));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write(styles.toXml());
+    ASSERT_TRUE(sheet.commit());
+    QSaveFile file(reports + QStringLiteral("/Liste.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(makeTemplate(QStringLiteral("Tallwerk"), QStringLiteral("1")).toXml());
+    ASSERT_TRUE(file.commit());
+
+    ReportTemplate report;
+    EXPECT_TRUE(LoadReportFromFolder(QStringLiteral("Liste.fr3"), report));
+    EXPECT_EQ(report.options.author, QStringLiteral("Tallwerk"));
+    EXPECT_EQ(report.styles, styles.styles);
+    // A missing template file leaves the report empty but keeps the style sheet.
+    EXPECT_TRUE(LoadReportFromFolder(QStringLiteral("gibtsnicht.fr3"), report));
+    EXPECT_TRUE(report.bands.isEmpty());
+    EXPECT_TRUE(t.msgs.entries().isEmpty());
+
+    // Without the style sheet the action stops with a message.
+    QFile::remove(reports + QStringLiteral("/Stil.fs3"));
+    report = makeTemplate(QStringLiteral("Tallwerk"), QStringLiteral("1"));
+    EXPECT_FALSE(LoadReportFromFolder(QStringLiteral("Liste.fr3"), report));
+    qunsetenv("TALLWERK_HOME");
+    ASSERT_EQ(t.msgs.entries().size(), 1);
+    EXPECT_EQ(t.msgs.entries()[0].kind, MsgKind::Error);
+    EXPECT_TRUE(t.msgs.texts()[0].contains(QStringLiteral("Stil.fs3")));
 }
 
 } // namespace
