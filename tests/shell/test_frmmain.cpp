@@ -7,6 +7,7 @@
 #include "database/messages.h"
 #include "database/setup.h"
 #include "database/userstore.h"
+#include "reports/engine/reporttemplate.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/querygrid.h"
 #include "shell/userdata.h"
@@ -693,6 +694,27 @@ TEST_F(MainWindow, PreviewActionFollowsAndWritesTheSetting)
         EXPECT_EQ(TSetup(data().Setup().fileName()).Vorschau(), !preview);
         m_main.reset();
     }
+}
+
+TEST_F(MainWindow, StartSequenceFirstMergesTheTemplateFilesOfTheUpdateFolder)
+{
+    QTemporaryDir programFolder;
+    qputenv("TALLWERK_HOME", QFile::encodeName(programFolder.path()));
+    QDir(programFolder.path()).mkpath(QStringLiteral("Update"));
+    reports::ReportTemplate report;
+    report.options.name = QStringLiteral("Urlaubsliste");
+    QFile file(programFolder.filePath(QStringLiteral("Update/7.Urlaubsliste.fr3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(report.toXml());
+    file.close();
+
+    TFrmMain& main = openWindow();
+    EXPECT_TRUE(main.StartSequence());
+    qunsetenv("TALLWERK_HOME");
+
+    EXPECT_EQ(t.rows(QStringLiteral("SELECT BEZEICH FROM DRUCK WHERE DR_ID = 7")),
+              (QList<QVariantList>{{QStringLiteral("Urlaubsliste")}}));
+    EXPECT_TRUE(QFile::exists(programFolder.filePath(QStringLiteral("Update/7.Urlaubsliste.~fr3"))));
 }
 
 TEST_F(MainWindow, ActionsWithoutWindowTellTheyAreNotAvailable)
