@@ -34,9 +34,17 @@ void TQueryModel::setRowRoles(RowRoleHook roles)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void TQueryModel::setColumnText(const QString& field, ColumnTextHook text)
+void TQueryModel::setColumnText(const QString& field, ColumnTextHook text, Qt::Alignment alignment)
 {
-    m_columnTexts.insert(field.toUpper(), std::move(text));
+    m_columnTexts.insert(field.toUpper(), ColumnText{std::move(text), alignment});
+}
+
+const TQueryModel::ColumnText* TQueryModel::columnText(int column) const
+{
+    if (column >= m_query->DisplayColumns.size())
+        return nullptr;
+    const auto found = m_columnTexts.constFind(m_query->DisplayColumns[column].field.toUpper());
+    return found == m_columnTexts.cend() ? nullptr : &*found;
 }
 
 int TQueryModel::rowCount(const QModelIndex& parent) const
@@ -92,14 +100,13 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
         return {};
     const int field = fieldIndex(index.column());
     const QVariant v = m_query->Value(index.row(), field);
+    const ColumnText* computed = columnText(index.column());
     if (role == Qt::DisplayRole) {
-        if (index.column() >= m_query->DisplayColumns.size())
-            return displayText(v, QString());
-        const GridColumn& column = m_query->DisplayColumns[index.column()];
-        const auto computed = m_columnTexts.constFind(column.field.toUpper());
-        if (computed != m_columnTexts.cend())
-            return (*computed)(index.row(), v);
-        return displayText(v, column.format);
+        if (computed)
+            return computed->text(index.row(), v);
+        const QString format = index.column() < m_query->DisplayColumns.size()
+            ? m_query->DisplayColumns[index.column()].format : QString();
+        return displayText(v, format);
     }
     if (role == Qt::EditRole)
         return v;
@@ -108,6 +115,8 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
         if (own.isValid())
             return own;
     }
+    if (role == Qt::TextAlignmentRole && computed)
+        return QVariant::fromValue(computed->alignment);
     if (role == Qt::TextAlignmentRole && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int
                                           || v.typeId() == QMetaType::LongLong))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

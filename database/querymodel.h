@@ -42,8 +42,10 @@ public:
     // Text of a column computed from its row and stored value instead of the plain value
     // (status texts, minute formats, a column made of several fields). Keyed by the display
     // column's field, which need not be a field of the query.
+    // Computed texts stand left-aligned unless another alignment is given (durations right).
     using ColumnTextHook = std::function<QString(int row, const QVariant& value)>;
-    void setColumnText(const QString& field, ColumnTextHook text);
+    void setColumnText(const QString& field, ColumnTextHook text,
+                       Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
     // Text of a value as a grid shows it: dates "dd.mm.yyyy", times "hh:mm", moments both,
     // numbers with a display format such as "###,###,##0.00 €" in German notation.
@@ -55,5 +57,12 @@ private:
     const TQuery* m_query = nullptr;
     QList<int> m_fieldOfColumn;
     RowRoleHook m_rowRoles;
-    QHash<QString, ColumnTextHook> m_columnTexts;  // by field in upper case
+    struct ColumnText
+    {
+        ColumnTextHook text;
+        Qt::Alignment alignment;
+    };
+    const ColumnText* columnText(int column) const;
+
+    QHash<QString, ColumnText> m_columnTexts;  // by field in upper case
 };

@@ -2,6 +2,7 @@
 // the uniform error report, transactions, calendars and lookup lists.
 
 #include "database/fbstatement.h"
+#include "database/querymodel.h"
 #include "tests/support/testdata.h"
 #include "tests/support/testdatabase.h"
 
@@ -231,6 +232,41 @@ TEST_F(SqlAccess, FilterEmployeeQueryReplacesTheLinesAfterWhere)
     data().FilterEmployeeQuery(q, {0, QVariant()}, {0, QVariant()}, {0, QVariant()});
     EXPECT_EQ(q.SQL.size(), 2);
     EXPECT_TRUE(t.msgs.entries().isEmpty());
+}
+
+// The one grid model: shown columns by the query's layout, computed column texts (also for a
+// column that is not a field of the query) and their alignment.
+TEST_F(SqlAccess, GridModelShowsComputedColumnTexts)
+{
+    addEmployee(1, QStringLiteral("Adler"), QStringLiteral("Ute"), 7);
+    addEmployee(2, QStringLiteral("Berg"), QStringLiteral("Tom"), 12);
+    TQuery q;
+    q.SQL = {QStringLiteral("SELECT MA_ID, MA_NR, MA_NAME FROM MITARBEITER ORDER BY MA_ID")};
+    q.DisplayColumns = {GridColumn{QStringLiteral("MA_NR"), 50, QStringLiteral("Nr."), QString()},
+                        GridColumn{QStringLiteral("MA_NAME"), 100, QStringLiteral("Name"), QString()},
+                        GridColumn{QStringLiteral("KENNUNG"), 80, QStringLiteral("Kennung"), QString()}};
+    q.Open(data().TrDef);
+    TQueryModel model;
+    model.setColumnText(QStringLiteral("kennung"), [&model](int row, const QVariant& value) {
+        EXPECT_FALSE(value.isValid());  // no such field in the query
+        return model.value(row, QStringLiteral("MA_NAME")).toString().left(2) + model.value(row, QStringLiteral("MA_NR")).toString();
+    });
+    model.setColumnText(QStringLiteral("MA_NAME"), [](int, const QVariant& value) { return value.toString().toUpper(); },
+                        Qt::AlignCenter);
+    model.setQuery(&q);
+
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 3);
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model.data(model.index(row, column), role); };
+    EXPECT_EQ(cell(0, 0).toString(), QStringLiteral("7"));
+    EXPECT_EQ(cell(1, 1).toString(), QStringLiteral("BERG"));
+    EXPECT_EQ(cell(1, 2).toString(), QStringLiteral("Be12"));
+    EXPECT_EQ(cell(1, 1, Qt::EditRole).toString(), QStringLiteral("Berg"));  // the stored value stays
+    EXPECT_EQ(cell(0, 0, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(cell(0, 1, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_EQ(cell(0, 2, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Kennung"));
+    model.setQuery(nullptr);
 }
 
 } // namespace
