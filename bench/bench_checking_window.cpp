@@ -13,6 +13,7 @@
 #include "bench/demobench.h"
 #include "database/messages.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
+#include "shell/ui/progresswindow.h"
 #include "shell/ui/querygrid.h"
 #include "shell/userdata.h"
 
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -34,6 +36,8 @@ struct WindowRun
 {
     double seconds = 0;
     double longestGapMs = 0;
+    double gapEndSeconds = 0;  // when the longest gap ended, from the start of the run
+    int gapEndPosition = -1;   // the progress position then; -1 after the run had ended
 };
 
 // Times EvaluateAll while a 20 ms timer notes the longest stretch without a tick.
@@ -41,21 +45,30 @@ WindowRun timeEvaluateAll(TFrmZeitdatenPruefen& window)
 {
     QElapsedTimer clock;
     qint64 lastTick = 0;
-    qint64 longest = 0;
+    WindowRun result;
+    const auto noteGap = [&](qint64 now, int position) {
+        const double gapMs = static_cast<double>(now - lastTick) / 1e6;
+        if (gapMs > result.longestGapMs) {
+            result.longestGapMs = gapMs;
+            result.gapEndSeconds = static_cast<double>(now) / 1e9;
+            result.gapEndPosition = position;
+        }
+        lastTick = now;
+    };
     QTimer ticker;
     ticker.setInterval(kTickMs);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        lastTick = now;
+        const TDlgFortschritsAnzeige* progress = window.runProgress();
+        noteGap(clock.nsecsElapsed(), progress ? progress->progressBar()->value() : -1);
     });
     clock.start();
     ticker.start();
     window.EvaluateAll();
     const qint64 end = clock.nsecsElapsed();
     ticker.stop();
-    longest = std::max(longest, end - lastTick);
-    return {static_cast<double>(end) / 1e9, static_cast<double>(longest) / 1e6};
+    noteGap(end, -1);
+    result.seconds = static_cast<double>(end) / 1e9;
+    return result;
 }
 
 QList<int> listedEmployees(TFrmZeitdatenPruefen& window)
@@ -120,7 +133,7 @@ int main(int argc, char* argv[])
         model.ResetModel();
         each.push_back(evaluateEachEmployee(data, model, ids));
         out << "round " << i + 1 << ": window " << windowRuns.back() << " s (longest gap " << gaps.back()
-            << " ms), end to end " << endToEnd.back() << " s, EvaluateEmployee " << each.back() << " s\n";
+            << " ms, ending at " << run.gapEndSeconds << " s, progress " << run.gapEndPosition << "), end to end " << endToEnd.back() << " s, EvaluateEmployee " << each.back() << " s\n";
         out.flush();
     }
     const double w = bench::median(windowRuns);

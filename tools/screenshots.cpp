@@ -12,6 +12,7 @@
 #include "shell/ui/dbpatheditform.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/querygrid.h"
 #include "engine/ui/frmfeiertage.h"
 #include "engine/ui/frmhandbuchung.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -58,7 +60,7 @@ int main(int argc, char* argv[])
         return 1;
     DemoOptions options;
     options.employees = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;
-    const DemoSummary summary = GenerateDemoData(data, options);
+    GenerateDemoData(data, options);
     TUserData current;
     TUserRecord admin;
     admin.name = QStringLiteral("Verwalter");
@@ -86,13 +88,22 @@ int main(int argc, char* argv[])
     TFrmHandbuchung booking(data);
     save(booking, folder, QStringLiteral("handbuchung.png"));
 
-    // Checked, so that the employees with implausible days are red; one of them evaluated,
-    // so that its components and day timeline are filled.
+    // Checked, so that the employees with implausible days are red; the first of them
+    // evaluated, so that its components and day timeline are filled, just above its first
+    // faulty booking (so that this one shows red, not highlighted).
     TFrmZeitdatenPruefen checking(data, main.currentUser());
     checking.show();
     checking.CheckAll();
-    if (!summary.issues.isEmpty() && checking.SelectEmployee(summary.issues.first().employeeId))
+    const TQueryModel& listed = *checking.employeeGrid()->queryModel();
+    const int faulty = listed.findRow(QStringLiteral("MA_FEHLER"), 1);
+    if (faulty >= 0 && checking.SelectEmployee(listed.value(faulty, QStringLiteral("MA_ID")).toInt()))
         checking.EvaluateSelection();
+    const TQueryModel& raw = *checking.bookingGrid()->queryModel();
+    for (int row = 0; row < raw.rowCount(); ++row)
+        if (raw.value(row, QStringLiteral("ZS_STAT")).toInt() > 0) {
+            checking.bookingGrid()->selectOnly(std::max(row - 1, 0));
+            break;
+        }
     save(checking, folder, QStringLiteral("pruefen.png"));
     checking.tabs()->setCurrentIndex(checking.tabs()->count() - 1);
     save(checking, folder, QStringLiteral("pruefen-tagesverlauf.png"));

@@ -120,7 +120,7 @@ TFrmZeitdatenPruefen::TFrmZeitdatenPruefen(TData& data, const TUserData& user, Q
     split->addWidget(buildEmployeeList());
     split->addWidget(buildDetails());
     split->setStretchFactor(1, 1);
-    split->setSizes({360, 800});
+    split->setSizes({440, 740});
     layout->addWidget(split, 1);
     setCentralWidget(central);
     setUpGrids();
@@ -263,6 +263,8 @@ QWidget* TFrmZeitdatenPruefen::buildDetails()
     m_rawSplitter->addWidget(raw);
     m_rawSplitter->addWidget(m_tabs);
     m_rawSplitter->setSizes({260, 400});
+    // Only the tabs grow with the window, so the raw list keeps the stored height.
+    m_rawSplitter->setStretchFactor(1, 1);
     return m_rawSplitter;
 }
 
@@ -322,10 +324,12 @@ void TFrmZeitdatenPruefen::setUpGrids()
         const QString text = FormatMinutes(m_data.Setup().ReportTimeFormat(), v.toInt());
         return text == QLatin1String("0:00") ? QString() : text;
     };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     for (const QString& field : kCalendarMinuteFields)
-        m_calendarModel.setColumnText(field, minutes);
+        m_calendarModel.setColumnText(field, minutes, right);
     m_calendarModel.setColumnText(QStringLiteral("MIKAL_UIST"),
-                                  [](int, const QVariant& v) { return v.toInt() == 1 ? QStringLiteral("X") : QString(); });
+                                  [](int, const QVariant& v) { return v.toInt() == 1 ? QStringLiteral("X") : QString(); },
+                                  Qt::AlignCenter);
 
     m_yearSums.DisplayColumns = {column("MONAT", 90, "Monat"), column("GLEITZEIT", 80, "Gleitzeit"),
                                  column("GLEITZEIT_KUMULIERT", 100, "Sum fortlaufend"),
@@ -334,7 +338,7 @@ void TFrmZeitdatenPruefen::setUpGrids()
         return QLocale(QLocale::German, QLocale::Germany).standaloneMonthName(v.toInt(), QLocale::LongFormat);
     });
     for (const char* field : {"GLEITZEIT", "GLEITZEIT_KUMULIERT", "GLEITZEIT_KORREKTUR"})
-        m_yearModel.setColumnText(QString::fromLatin1(field), minutes);
+        m_yearModel.setColumnText(QString::fromLatin1(field), minutes, right);
 
     m_employees.SQL = kEmployeeStatement;
     m_bookings.SQL = kBookingStatement;
@@ -523,7 +527,7 @@ void TFrmZeitdatenPruefen::openBookings(int selectKey)
 {
     openForEmployee(m_bookings, m_bookingGrid, {From(), To(), CurrentEmployeeId()});
     const int row = selectKey > 0 ? m_bookingModel.findRow(QStringLiteral("ZS_ID"), selectKey) : -1;
-    m_bookingGrid->selectOnly(row >= 0 ? row : (selectKey > 0 ? -1 : 0));
+    m_bookingGrid->selectOnly(row >= 0 ? row : (selectKey != 0 ? -1 : 0));
     if (m_bookingGrid->selectionModel())
         connect(m_bookingGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &TFrmZeitdatenPruefen::applyRights, Qt::UniqueConnection);

@@ -477,6 +477,8 @@ TEST_F(Pruefen, DoubleClickingARawBookingEditsIt)
     selectBooking(key);
     TQueryGrid* grid = window->bookingGrid();
     const QRect cell = grid->visualRect(grid->currentIndex());
+    // A real double click begins with a click; the view only reports the second press.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 
     ASSERT_EQ(editCalls.size(), 1);
