@@ -4,6 +4,7 @@
 #include "reports/engine/reportrenderer.h"
 #include "reports/store/reportstore.h"
 #include "reports/ui/reportdesigner.h"
+#include "tests/support/reportbuilders.h"
 #include "tests/support/whenshown.h"
 
 #include <QAction>
@@ -34,11 +35,7 @@ std::string str(const QString& text) { return text.toStdString(); }
 
 TextObject text(const char* content, double left, double width, const char* style)
 {
-    TextObject object;
-    object.geometry = QRectF(left, 0, width, 5);
-    object.text = s(content);
-    object.style = s(style);
-    return object;
+    return testing_support::reportText(content, left, width, style);
 }
 
 // Page header, group header, master data over "MA" and a summary.
@@ -47,13 +44,7 @@ ReportTemplate smallTemplate()
     ReportTemplate t;
     t.options.name = s("Anwesenheit");
     t.options.author = s("Tallwerk");
-    ReportStyle header;
-    header.name = s("Überschrift");
-    header.bold = true;
-    header.fill = QColor(0xDC, 0xDC, 0xDC);
-    ReportStyle data;
-    data.name = s("Daten");
-    t.styles = {header, data};
+    t.styles = testing_support::headingAndDataStyles();
     Band pageHeader;
     pageHeader.kind = BandKind::PageHeader;
     pageHeader.height = 10;

@@ -2,6 +2,7 @@
 #include "database/messages.h"
 #include "reports/engine/reportrenderer.h"
 #include "reports/ui/reportpreview.h"
+#include "tests/support/reportbuilders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,11 +30,7 @@ std::string str(const QString& text) { return text.toStdString(); }
 
 TextObject text(const char* content, double left, double width, const char* style)
 {
-    TextObject object;
-    object.geometry = QRectF(left, 0, width, 5);
-    object.text = s(content);
-    object.style = s(style);
-    return object;
+    return testing_support::reportText(content, left, width, style);
 }
 
 // A page header and a master band over 120 employees: three A4 pages.
@@ -41,13 +38,7 @@ ReportTemplate listTemplate()
 {
     ReportTemplate t;
     t.options.name = s("Mitarbeiterliste");
-    ReportStyle header;
-    header.name = s("Überschrift");
-    header.bold = true;
-    header.fill = QColor(0xDC, 0xDC, 0xDC);
-    ReportStyle data;
-    data.name = s("Daten");
-    t.styles = {header, data};
+    t.styles = testing_support::headingAndDataStyles();
     Band pageHeader;
     pageHeader.kind = BandKind::PageHeader;
     pageHeader.height = 10;
