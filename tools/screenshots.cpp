@@ -15,7 +15,13 @@
 #include "shell/ui/querygrid.h"
 #include "engine/ui/frmfeiertage.h"
 #include "engine/ui/frmhandbuchung.h"
+#include "engine/ui/frmeditzeitscheibe.h"
+#include "engine/ui/frmzeitabrechnung.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
+#include "reports/ui/reportactions.h"
+#include "reports/ui/reportcompare.h"
+#include "reports/ui/reportdesigner.h"
+#include "reports/ui/reportpreview.h"
 #include "tools/demodata.h"
 
 #include <QApplication>
@@ -107,6 +113,33 @@ int main(int argc, char* argv[])
     save(checking, folder, QStringLiteral("pruefen.png"));
     checking.tabs()->setCurrentIndex(checking.tabs()->count() - 1);
     save(checking, folder, QStringLiteral("pruefen-tagesverlauf.png"));
+
+    const int bookingKey = checking.bookingGrid()->currentValue(QStringLiteral("ZS_ID")).toInt();
+    TFrmEditZeitscheibe editDialog(data);
+    editDialog.EditBooking(bookingKey, checking.employeeGrid()->currentValue(QStringLiteral("MA_NR")).toString(), true,
+                           checking.CurrentEmployeeId(), checking.employeeGrid()->currentValue(QStringLiteral("NAME")).toString());
+    save(editDialog, folder, QStringLiteral("buchung-bearbeiten.png"));
+    editDialog.hide();
+
+    reports::ReportTemplate calendar;
+    if (LoadReportFromFolder(QStringLiteral("Mitarbeiterkalender.fr3"), calendar)) {
+        TReportPreview preview(calendar, checking.CalendarReportData());
+        preview.resize(900, 800);
+        save(preview, folder, QStringLiteral("mitarbeiterkalender.png"));
+        TReportDesigner designer(calendar, checking.CalendarReportData());
+        designer.resize(1280, 820);
+        save(designer, folder, QStringLiteral("report-designer.png"));
+        reports::ReportTemplate newer = calendar;
+        newer.options.versionBuild = QStringLiteral("7");
+        newer.options.author = QStringLiteral("Tallwerk Vertrieb");
+        TdlgReportCompare compare(reports::TRepVer::FromTemplate(calendar, QStringLiteral("Mitarbeiterkalender")),
+                                  reports::TRepVer::FromTemplate(newer, QStringLiteral("Mitarbeiterkalender")));
+        save(compare, folder, QStringLiteral("report-vergleich.png"));
+    }
+    checking.close();
+
+    TFrmZeitabrechnung evaluation(data);
+    save(evaluation, folder, QStringLiteral("zeitabrechnung.png"));
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));
