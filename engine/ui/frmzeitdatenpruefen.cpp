@@ -46,6 +46,11 @@ constexpr int kMayEdit = 8;
 
 const QString kSplitterKey = QStringLiteral("Slitter-Rohdaten");
 
+// The tabs of the results, in their order.
+constexpr int kComponentTab = 0;
+constexpr int kCalendarTab = 1;
+constexpr int kYearTab = 2;
+
 const QStringList kEmployeeStatement = {
     QStringLiteral("Select MA_ID, MA_NR, MA_NAME || ', ' || COALESCE(MA_VNAME, '') AS NAME, MA_FEHLER, MA_FEHLERVON, "
                    "MA_FEHLERBIS, MA_GRPNR FROM MITARBEITER"),
@@ -260,6 +265,7 @@ QWidget* TFrmZeitdatenPruefen::buildDetails()
     m_tabs->addTab(m_calendarGrid, s("Mitarbeiterkalender"));
     m_tabs->addTab(m_yearGrid, s("Jahresübersicht der Gleitzeit"));
     m_tabs->addTab(timelineScroll, s("Tagesverlauf"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TFrmZeitdatenPruefen::openShownTab);
     m_rawSplitter->addWidget(raw);
     m_rawSplitter->addWidget(m_tabs);
     m_rawSplitter->setSizes({260, 400});
@@ -489,6 +495,7 @@ void TFrmZeitdatenPruefen::closeDetails()
         query->Close();
     }
     m_timeline->setDays({});
+    m_freshTabs.clear();
 }
 
 void TFrmZeitdatenPruefen::openEmployeeDetails()
@@ -501,11 +508,33 @@ void TFrmZeitdatenPruefen::openEmployeeDetails()
         return;
     }
     openBookings(0);
-    openComponents();
-    openCalendar();
-    openYearSums();
-    openTimeline();
+    // Only the shown tab is read now, the others when they are shown: the calendar
+    // procedure walks the calendars of every employee and takes its time.
+    m_freshTabs.clear();
+    openShownTab();
     applyRights();
+}
+
+void TFrmZeitdatenPruefen::openShownTab()
+{
+    const int tab = m_tabs->currentIndex();
+    if (m_running || m_freshTabs.contains(tab) || CurrentEmployeeId() == 0)
+        return;
+    m_freshTabs.insert(tab);
+    switch (tab) {
+    case kComponentTab:
+        openComponents();
+        break;
+    case kCalendarTab:
+        openCalendar();
+        break;
+    case kYearTab:
+        openYearSums();
+        break;
+    default:
+        openTimeline();
+        break;
+    }
 }
 
 void TFrmZeitdatenPruefen::openForEmployee(TQuery& query, TQueryGrid* grid, const QVariantList& params)
@@ -725,6 +754,10 @@ void TFrmZeitdatenPruefen::DeleteBooking()
 
 reports::ReportData TFrmZeitdatenPruefen::CalendarReportData()
 {
+    if (CurrentEmployeeId() != 0 && !m_freshTabs.contains(kCalendarTab)) {
+        openCalendar();
+        m_freshTabs.insert(kCalendarTab);
+    }
     reports::ReportData values;
     const QString number = m_employeeGrid->currentValue(QStringLiteral("MA_NR")).toString();
     const QString name = m_employeeGrid->currentValue(QStringLiteral("NAME")).toString();

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <functional>
 
 class QAction;
@@ -105,6 +106,7 @@ private:
     void openCalendar();
     void openYearSums();
     void openTimeline();
+    void openShownTab();
     void openForEmployee(TQuery& query, TQueryGrid* grid, const QVariantList& params);
     void closeDetails();
     void applyRights();
@@ -127,6 +129,7 @@ private:
     TZeitmodell m_timelineModel;
     EditBookingFunction m_editBooking;
     QList<int> m_allIds;
+    QSet<int> m_freshTabs;  // result tabs read for the current employee and period
     bool m_allIdsRead = false;
     QString m_employeeOrder = QStringLiteral("MA_NR");
     bool m_running = false;

@@ -242,16 +242,46 @@ TEST_F(Pruefen, EvaluatingAllWritesTheResultsAndFillsTheTabs)
     EXPECT_EQ(components.index(0, 1).data().toString(), u"01.03.24 08:00"_s);
     EXPECT_TRUE(column(components, 4).contains(u"Arbeit"_s));
 
-    // Calendar: one row per day, minutes as h:mm, nothing for zero (Saturday 02.03.).
+    // Calendar: one row per day, minutes as h:mm, nothing for zero (Saturday 02.03.). The
+    // tabs are read when they are shown.
+    EXPECT_EQ(window->calendarGrid()->queryModel()->rowCount(), 0);
+    window->tabs()->setCurrentWidget(window->calendarGrid());
     const TQueryModel& calendar = *window->calendarGrid()->queryModel();
     ASSERT_EQ(calendar.rowCount(), 31);
     EXPECT_EQ(calendar.index(0, 2).data().toString(), u"8:55"_s);
     EXPECT_EQ(calendar.index(1, 2).data().toString(), QString());
     EXPECT_EQ(calendar.headerData(2, Qt::Horizontal).toString(), u"Ist-Stunden"_s);
 
+    window->tabs()->setCurrentWidget(window->yearGrid());
     const TQueryModel& year = *window->yearGrid()->queryModel();
     EXPECT_TRUE(column(year, 0).contains(u"März"_s)) << column(year, 0).join(u',').toStdString();
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << t.msgs.errors().join(u'\n').toStdString();
+}
+
+TEST_F(Pruefen, AHiddenTabIsReadForTheEmployeeCurrentWhenItIsShown)
+{
+    openForMarch();
+    trigger("actAlleAbrechnen");
+    window->tabs()->setCurrentIndex(window->tabs()->count() - 1);
+    ASSERT_EQ(window->timeline()->days().value(0).bars.value(0).startMinute, 8 * 60);  // Adler
+
+    // Berg is chosen while the components are shown: the timeline still shows Adler until
+    // it is shown again.
+    window->tabs()->setCurrentWidget(window->componentGrid());
+    ASSERT_TRUE(window->SelectEmployee(kBerg));
+    EXPECT_EQ(window->timeline()->days().value(0).bars.value(0).startMinute, 8 * 60);
+    window->tabs()->setCurrentIndex(window->tabs()->count() - 1);
+    const QList<TimelineDay>& days = window->timeline()->days();
+    ASSERT_EQ(days.size(), 31);
+    EXPECT_TRUE(days[0].bars.isEmpty());
+    ASSERT_FALSE(days[4].bars.isEmpty());  // 05.03.
+    EXPECT_EQ(days[4].bars.first().startMinute, 7 * 60);
+
+    // The printout reads the calendar of the current employee even when its tab was never shown.
+    const reports::ReportData values = window->CalendarReportData();
+    const QList<reports::ReportData::Row> rows = values.dataset(u"Kalender"_s);
+    ASSERT_EQ(rows.size(), 31);
+    EXPECT_EQ(rows[4].value(u"IST"_s).toInt(), 8 * 60);
 }
 
 TEST_F(Pruefen, TheTimelineHasOneDayPerDateWithBarsOnWorkedDays)
@@ -259,6 +289,7 @@ TEST_F(Pruefen, TheTimelineHasOneDayPerDateWithBarsOnWorkedDays)
     openForMarch();
     trigger("actAlleAbrechnen");
 
+    window->tabs()->setCurrentIndex(window->tabs()->count() - 1);
     const QList<TimelineDay>& days = window->timeline()->days();
     ASSERT_EQ(days.size(), 31);
     for (int i = 0; i < days.size(); ++i)
