@@ -5,6 +5,7 @@
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
 #include "shell/ui/cancelrequest.h"
+#include "shell/ui/periodpickers.h"
 #include "shell/ui/querygrid.h"
 
 #include <QBrush>
@@ -39,7 +40,6 @@ const QList<GridColumn> kEmployeeColumns = {
     {QStringLiteral("MA_LASTRE"), 70, QStringLiteral("Stunden"), {}},
 };
 
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 QString u8(const char* text)
 {
@@ -59,10 +59,7 @@ TFrmZeitabrechnung::TFrmZeitabrechnung(TData& data, QWidget* parent)
     m_status->setObjectName(QStringLiteral("lbStatus"));
     statusBar()->addWidget(m_status, 1);
 
-    const QDate today = QDate::currentDate();
-    m_from->setDate(QDate(today.year(), today.month(), 1));
-    m_to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-    connect(m_from, &QDateEdit::dateChanged, this, &TFrmZeitabrechnung::fromChanged);
+    StartWithCurrentMonth(m_from, m_to);
 
     m_query.SQL = kEmployeeList;
     m_query.DisplayColumns = kEmployeeColumns;
@@ -81,14 +78,10 @@ QWidget* TFrmZeitabrechnung::buildControls()
 {
     auto* central = new QWidget(this);
 
-    m_from = new QDateEdit(central);
+    m_from = NewDatePicker(central);
     m_from->setObjectName(QStringLiteral("dtVon"));
-    m_to = new QDateEdit(central);
+    m_to = NewDatePicker(central);
     m_to->setObjectName(QStringLiteral("dtBis"));
-    for (QDateEdit* picker : {m_from, m_to}) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(kDateFormat);
-    }
     auto* fromLabel = new QLabel(QStringLiteral("Abrechnen &von"), central);
     fromLabel->setBuddy(m_from);
     auto* toLabel = new QLabel(QStringLiteral("Abrechnen &bis"), central);
@@ -144,13 +137,6 @@ QWidget* TFrmZeitabrechnung::buildControls()
 void TFrmZeitabrechnung::Execute(TData& data, QWidget* parent)
 {
     (new TFrmZeitabrechnung(data, parent))->ShowModal();
-}
-
-// The first day of a month picks the whole month.
-void TFrmZeitabrechnung::fromChanged(const QDate& from)
-{
-    if (from.day() == 1)
-        m_to->setDate(QDate(from.year(), from.month(), from.daysInMonth()));
 }
 
 QVariant TFrmZeitabrechnung::rowRole(int row, int role) const

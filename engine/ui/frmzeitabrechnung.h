@@ -63,7 +63,6 @@ protected:
 
 private:
     QWidget* buildControls();
-    void fromChanged(const QDate& from);
     void setRunning(bool running);
     void openList();
     void closeList();

@@ -14,6 +14,7 @@
 #include "reports/ui/reportdesigner.h"
 #include "shell/processroutines.h"
 #include "shell/ui/cancelrequest.h"
+#include "shell/ui/periodpickers.h"
 #include "shell/ui/progresswindow.h"
 #include "shell/ui/querygrid.h"
 #include "shell/userdata.h"
@@ -99,14 +100,6 @@ QString shortMoment(const QVariant& value)
     return value.isNull() ? QString() : value.toDateTime().toString(QStringLiteral("dd.MM.yy HH:mm"));
 }
 
-QDateEdit* periodEdit(QWidget* parent)
-{
-    auto* edit = new QDateEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return edit;
-}
-
 } // namespace
 
 TFrmZeitdatenPruefen::TFrmZeitdatenPruefen(TData& data, const TUserData& user, QWidget* parent)
@@ -131,8 +124,7 @@ TFrmZeitdatenPruefen::TFrmZeitdatenPruefen(TData& data, const TUserData& user, Q
     setUpGrids();
     buildGroupMenu();
 
-    const QDate today = QDate::currentDate();
-    SetPeriod(QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth()));
+    StartWithCurrentMonth(m_from, m_to);
     m_data.BeginWork();
     Refresh();
 }
@@ -211,8 +203,8 @@ QWidget* TFrmZeitdatenPruefen::buildPeriod()
     auto* box = new QWidget(this);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    m_from = periodEdit(box);
-    m_to = periodEdit(box);
+    m_from = NewDatePicker(box);
+    m_to = NewDatePicker(box);
     auto* fromLabel = new QLabel(s("Zeitraum &von"), box);
     fromLabel->setBuddy(m_from);
     auto* toLabel = new QLabel(s("Zeitraum &bis"), box);
@@ -223,7 +215,6 @@ QWidget* TFrmZeitdatenPruefen::buildPeriod()
     row->addWidget(toLabel);
     row->addWidget(m_to);
     row->addStretch();
-    connect(m_from, &QDateEdit::dateChanged, this, &TFrmZeitdatenPruefen::fromChanged);
     return box;
 }
 
@@ -396,11 +387,6 @@ void TFrmZeitdatenPruefen::SetPeriod(const QDate& from, const QDate& to)
 QDate TFrmZeitdatenPruefen::From() const { return m_from->date(); }
 QDate TFrmZeitdatenPruefen::To() const { return m_to->date(); }
 
-void TFrmZeitdatenPruefen::fromChanged(const QDate& from)
-{
-    if (from.day() == 1)
-        m_to->setDate(QDate(from.year(), from.month(), from.daysInMonth()));
-}
 
 void TFrmZeitdatenPruefen::Refresh()
 {

@@ -110,7 +110,6 @@ private:
     void openForEmployee(TQuery& query, TQueryGrid* grid, const QVariantList& params);
     void closeDetails();
     void applyRights();
-    void fromChanged(const QDate& from);
     void sortEmployees(int column);
 
     // Runs work over employee ids with the progress dialog; an empty question means no
