@@ -1,10 +1,10 @@
 #include "database/data.h"
 
 #include "database/dberror.h"
-#include "database/messages.h"
-#include "database/programfolder.h"
-
 #include "database/fbstatement.h"
+#include "database/messages.h"
+#include "database/monatssummen.h"
+#include "database/programfolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -293,16 +293,29 @@ void TData::CreateYearCalendar(int employeeId, int year)
 {
     if (Sql.Ibcount(QStringLiteral("MIKAL"), QStringLiteral("WHERE MIKAL_MAID = %1 AND MIKAL_JAHR = %2").arg(employeeId).arg(year)) > 0)
         return;
-    BeginWork();
-    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
-        Sql.IBInsert(QStringLiteral("MIKAL"),
-                     {QStringLiteral("MIKAL_DATE"), day.toString(QStringLiteral("dd.MM.yyyy")),
-                      QStringLiteral("MIKAL_MONAT"), day.month(), QStringLiteral("MIKAL_JAHR"), year,
-                      QStringLiteral("MIKAL_STATUS"), 0, QStringLiteral("MIKAL_MAID"), employeeId});
-        if (!Sql.LastOk())
-            return;  // reported and rolled back: no part of the year stays
+    if (!Sql.LastOk())
+        return;  // reported: without the count a year might be created twice
+    static const QString insertText = QStringLiteral(
+        "INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MONAT, MIKAL_JAHR, MIKAL_STATUS, MIKAL_MAID) VALUES (?, ?, ?, 0, ?)");
+    // The year is one transaction; its twelve months are summed once at the end instead
+    // of after each of its days.
+    try {
+        TrDef.ensureStarted();
+        TMonatssummen sums(TrDef);
+        sums.Defer();
+        db::FbStatement insert(TrDef);
+        insert.prepare(insertText);
+        for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+            insert.bindAll({day, day.month(), year, employeeId});
+            insert.execute();
+            sums.Touch(day);
+        }
+        sums.Recompute(employeeId);
+        TrDef.commit();
+    } catch (const db::DbError& e) {
+        TrDef.rollback();  // no part of the year stays
+        Sql.ReportError(QStringLiteral("Insert"), e.statement().isEmpty() ? insertText : e.statement(), e.message());
     }
-    CommitWork(false);
 }
 
 void TData::LoadLookupLists()

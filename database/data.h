@@ -28,7 +28,7 @@ class TData
 {
 public:
     static constexpr int kDatabaseNumber = 92;
-    static constexpr int kVersionDatabase = 36;
+    static constexpr int kVersionDatabase = 37;
 
     explicit TData(const QString& programFolder);
     ~TData();

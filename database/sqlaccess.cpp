@@ -65,9 +65,23 @@ bool TSqlAccess::executePrepared(const ParamStatement& statement, const QStringL
 }
 
 
+void TSqlAccess::ReportError(const QString& operation, const QString& statement, const QString& reason)
+{
+    m_lastStatement = statement;
+    m_lastOk = false;
+    ++m_errorCount;
+    QString text = QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + statement;
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    messages().error(text);
+    messages().setClipboard(QString());
+    messages().setClipboard(statement);
+}
+
 void TSqlAccess::report(const QString& operation, OnError onError)
 {
     m_lastOk = false;
+    ++m_errorCount;
     messages().error(QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + m_lastStatement);
     messages().setClipboard(QString());
     messages().setClipboard(m_lastStatement);

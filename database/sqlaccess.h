@@ -49,6 +49,12 @@ public:
 
     // Whether the last operation ran without error.
     bool LastOk() const { return m_lastOk; }
+    // How many errors were reported since this object was made: a caller that runs many
+    // operations compares the count before and after to learn whether any failed.
+    int ErrorCount() const { return m_errorCount; }
+    // Reports a failed statement that ran outside these operations in the same way: the
+    // box, the statement on the clipboard, the error count. The caller rolls back.
+    void ReportError(const QString& operation, const QString& statement, const QString& reason);
     // The text of the last statement, as run.
     const QString& LastStatement() const { return m_lastStatement; }
 
@@ -68,5 +74,6 @@ private:
     TQuery m_query;
     QString m_lastStatement;
     bool m_lastOk = true;
+    int m_errorCount = 0;
     QHash<QString, std::shared_ptr<db::FbStatement>> m_prepared;
 };

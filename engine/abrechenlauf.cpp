@@ -44,7 +44,7 @@ struct TAbrechenlauf::ShiftState
 };
 
 TAbrechenlauf::TAbrechenlauf(TData& data, TZeitmodell& model)
-    : m_data(data), m_model(model), m_bookings(data, model), m_holidays(data.Sql)
+    : m_data(data), m_model(model), m_bookings(data, model), m_holidays(data.Sql), m_writer(data)
 {
 }
 
@@ -55,13 +55,11 @@ void TAbrechenlauf::PrepareRun(int employeeId, const QDate& first, const QDate& 
     m_first = first;
     m_last = last;
     m_days.clear();
+    m_components.clear();
+    // The old components are replaced when the results are written, in the same
+    // transaction as the new ones and the calendar: a check alone leaves them as they are.
     m_bookings.LoadBookings(employeeId, first, last);
     m_bookingErrors = m_bookings.ErrorCount() > 0;
-    // The old components go after the bookings check, whose commits would otherwise make
-    // their removal permanent long before the new ones are written: this way the removal,
-    // the new components and the calendar are committed together.
-    m_data.Sql.IBDelete(QStringLiteral("ZBKomp"), {QStringLiteral("MAID="), employeeId, QStringLiteral("DATUM >="),
-                                                   dateText(first), QStringLiteral("DATUM <="), dateText(last)});
     // The employee's standard wage type and cost assignment do not change during a run.
     readEmployeeDefaults();
 
@@ -116,43 +114,50 @@ void TAbrechenlauf::resetDays()
 void TAbrechenlauf::EvaluateRun()
 {
     evaluateShifts(true);
+    selectRulesForBalance();
     Balance();
 }
 
 int TAbrechenlauf::EvaluateInMemory()
 {
-    int shifts = 0;
-    resetDays();
-    while (m_position < m_bookings.Bookings().size()) {
-        m_map.Clear();
-        if (!CollectShift()) {
-            ++m_position;
-            continue;
-        }
-        EvaluateShift();
-        ++shifts;
-    }
-    return shifts;
+    return evaluateShifts(false);
 }
 
-void TAbrechenlauf::evaluateShifts(bool write)
+int TAbrechenlauf::evaluateShifts(bool collect)
 {
     resetDays();
+    m_components.clear();
+    m_lastShiftBeginInPeriod = tv::kUnset;
+    int shifts = 0;
     while (m_position < m_bookings.Bookings().size()) {
+        const size_t start = m_position;
         try {
             m_map.Clear();
             if (CollectShift()) {
                 EvaluateShift();
-                if (write)
+                ++shifts;
+                if (collect)
                     WriteComponents();
             } else {
                 ++m_position;
             }
         } catch (const std::exception&) {
             messages().error(QStringLiteral("Error bei %1").arg(m_position));
-            ++m_position;
+            // Go on after the shift that failed, or with the next booking when the failure
+            // came before the shift was taken from the list: no booking is passed over.
+            if (m_position == start)
+                ++m_position;
         }
     }
+    return shifts;
+}
+
+void TAbrechenlauf::selectRulesForBalance()
+{
+    // The limits of the balance are those in force at the first begin of the period's last
+    // shift, not of a shift on the day after it that was evaluated only to see it whole.
+    if (m_lastShiftBeginInPeriod != tv::kUnset)
+        m_model.SelectForTime(m_lastShiftBeginInPeriod);
 }
 
 bool TAbrechenlauf::CollectShift()
@@ -191,6 +196,7 @@ void TAbrechenlauf::markPresent(const ShiftState& s, TimeMs until)
 void TAbrechenlauf::EvaluateShift()
 {
     m_map.SetBase(m_shiftBase);
+    m_lastGo = tv::kUnset;
     ShiftState s;
     for (const TZeitscheibeDat* bp : m_shift) {
         const TZeitscheibeDat& b = *bp;
@@ -255,6 +261,8 @@ void TAbrechenlauf::EvaluateShift()
             s.firstBeginSeen = true;
             m_firstBegin = t;
             m_model.SelectForTime(m_firstBegin);
+            if (inPeriod(tv::toDate(m_firstBegin)))
+                m_lastShiftBeginInPeriod = m_firstBegin;
         }
     }
     const TModellRegeln& rules = m_model.Regeln;
@@ -292,37 +300,52 @@ void TAbrechenlauf::ApplyShiftWindow()
     if (toSet) {
         // The slots from the end of the window to 23:59:59.999 of day 1.
         m_map.ClearSlots(toMinute, static_cast<int>((kLastMillisecond - tv::timeOfDay(to)) / tv::kMsPerMinute));
-        if (tv::timeOfDay(m_lastGo) > tv::timeOfDay(to))
+        if (m_lastGo != tv::kUnset && tv::timeOfDay(m_lastGo) > tv::timeOfDay(to))
             m_lastGo = tv::datePart(m_lastGo) + tv::timeOfDay(to);
     }
 }
 
 void TAbrechenlauf::SplitIntoDays()
 {
-    const QDate firstDate = tv::toDate(m_firstBegin);
-    const QDate lastGoDate = tv::toDate(m_lastGo);
+    // Day 1 and day 2 are the days of the map, the shift's base date and the next one: the
+    // minutes, the components and the begin and end of a shift always go to the same day,
+    // also when rounding moved a come past midnight or a go back before it.
+    const QDate day1 = tv::toDate(m_map.BaseDay());
+    const QDate day2 = day1.addDays(1);
     const TMinutenKarte::Minutes one = m_map.Count(0, TMinutenKarte::kSlotsPerDay);
-    TAbrechnung& day1 = DayRecord(firstDate);
-    day1.Add(one.work, one.breaks, one.night, 0, 0);
-    const TimeMs begin = tv::timeOfDay(m_firstBegin);
-    if (day1.firstBegin == tv::kUnset || day1.firstBegin > begin)
-        day1.firstBegin = begin;
-    if (lastGoDate == firstDate) {
-        const TimeMs end = tv::timeOfDay(m_lastGo);
-        if (day1.lastEnd == tv::kUnset || day1.lastEnd < end)
-            day1.lastEnd = end;
-    } else if (lastGoDate == firstDate.addDays(1)) {
-        day1.lastEnd = kLastMillisecond;
-    }
-
     const TMinutenKarte::Minutes two = m_map.Count(TMinutenKarte::kSlotsPerDay, TMinutenKarte::kSlots);
-    TAbrechnung& day2 = DayRecord(firstDate.addDays(1));   // may reallocate: day1 is not used after this
-    day2.Add(two.work, two.breaks, two.night, 0, 0);
-    if (lastGoDate == day2.date) {
-        day2.firstBegin = 0;
-        const TimeMs end = tv::timeOfDay(m_lastGo);
-        if (day2.lastEnd == tv::kUnset || day2.lastEnd < end)
-            day2.lastEnd = end;
+    DayRecord(day1).Add(one.work, one.breaks, one.night, 0, 0);
+    DayRecord(day2).Add(two.work, two.breaks, two.night, 0, 0);
+
+    const auto noteBegin = [this](const QDate& date, TimeMs timeOfDay) {
+        TAbrechnung& day = DayRecord(date);
+        if (day.firstBegin == tv::kUnset || day.firstBegin > timeOfDay)
+            day.firstBegin = timeOfDay;
+    };
+    const auto noteEnd = [this](const QDate& date, TimeMs timeOfDay) {
+        TAbrechnung& day = DayRecord(date);
+        if (day.lastEnd == tv::kUnset || day.lastEnd < timeOfDay)
+            day.lastEnd = timeOfDay;
+    };
+    const QDate beginDate = tv::toDate(m_firstBegin);
+    if (beginDate == day1 || beginDate == day2)
+        noteBegin(beginDate, tv::timeOfDay(m_firstBegin));
+    if (m_lastGo == tv::kUnset)
+        return;
+    QDate endDate = tv::toDate(m_lastGo);
+    TimeMs end = tv::timeOfDay(m_lastGo);
+    if (end == 0 && endDate == day2) {
+        endDate = day1;  // a go at midnight ends day 1; day 2 has no part of the shift
+        end = kLastMillisecond;
+    }
+    if (endDate == day1) {
+        noteEnd(day1, end);
+    } else if (endDate == day2) {
+        if (beginDate == day1) {
+            DayRecord(day1).lastEnd = kLastMillisecond;
+            DayRecord(day2).firstBegin = 0;
+        }
+        noteEnd(day2, end);
     }
 }
 
@@ -389,24 +412,17 @@ void TAbrechenlauf::balanceDay(TAbrechnung& day, bool approved)
         day.flexitime += diff;
 }
 
-void TAbrechenlauf::WriteCalendar()
+bool TAbrechenlauf::WriteCalendar(const TLetzteAbrechnung* lastResult)
 {
-    m_data.BeginWork();
-    for (const TAbrechnung& day : m_days) {
-        if (day.date < m_first || day.date > m_last)
-            continue;  // the day after a shift over the period's end is that day's own business
-        m_data.Sql.IBUpdate(QStringLiteral("MIKAL"),
-                            {QStringLiteral("MIKAL_IST"), day.actual, QStringLiteral("MIKAL_SOLL"), day.target,
-                             QStringLiteral("MIKAL_PSDAUER"), day.breaks, QStringLiteral("MIKAL_SA"), day.saturday,
-                             QStringLiteral("MIKAL_SO"), day.sunday, QStringLiteral("MIKAL_FEIERTG"), day.holiday,
-                             QStringLiteral("MIKAL_NACHT"), day.night, QStringLiteral("MIKAL_GLEIT"), day.flexitime,
-                             QStringLiteral("MIKAL_UEBERST"), day.overtime,
-                             QStringLiteral("MIKAL_BEG"), timeOfDayOrNull(day.firstBegin),
-                             QStringLiteral("MIKAL_END"), timeOfDayOrNull(day.lastEnd),
-                             QStringLiteral("MIKAL_WMODID"), m_model.ModelId()},
-                            {QStringLiteral("MIKAL_DATE="), day.date, QStringLiteral("MIKAL_MAID="), m_employee});
-    }
-    m_data.CommitWork(false);
+    TErgebnisSchreiber::Ergebnis result;
+    result.employeeId = m_employee;
+    result.first = m_first;
+    result.last = m_last;
+    result.days = &m_days;
+    result.components = &m_components;
+    result.modelId = m_model.ModelId();
+    result.lastResult = lastResult;
+    return m_writer.Write(result);
 }
 
 std::vector<TKomponente> TAbrechenlauf::Components() const
@@ -461,70 +477,116 @@ std::vector<TKomponente> TAbrechenlauf::Components() const
 
 void TAbrechenlauf::WriteComponents()
 {
-    const std::vector<TKomponente> components = Components();
-    int id = m_data.NewIds(static_cast<int>(components.size()));  // one round trip for the shift's keys
-    for (const TKomponente& c : components) {
-        // Typed values: the same literal text when shown, no text conversion when stored.
-        const QTime duration(c.minutes / 60, c.minutes % 60);
-        m_data.Sql.IBInsert(QStringLiteral("ZBKomp"),
-                            {QStringLiteral("ID"), id++, QStringLiteral("MAID"), m_employee,
-                             QStringLiteral("Datum"), c.date, QStringLiteral("Begin_Zeit"), tv::toDateTime(c.begin),
-                             QStringLiteral("Ende_Zeit"), tv::toDateTime(c.end), QStringLiteral("ZEIT"), duration,
-                             QStringLiteral("LAID"), c.wageType, QStringLiteral("AUFTRAG"), c.order,
-                             QStringLiteral("KST"), c.costCentre, QStringLiteral("KTR"), c.costUnit,
-                             QStringLiteral("STATUS"), c.status});
-    }
+    for (TKomponente& c : Components())
+        if (inPeriod(c.date))
+            m_components.push_back(std::move(c));
 }
 
 QString TAbrechenlauf::ActualTotalText() const
 {
     int total = 0;
     for (const TAbrechnung& day : m_days)
-        total += day.actual;
+        if (inPeriod(day.date))
+            total += day.actual;
     return FormatMinutes(1, total);
+}
+
+QStringList TAbrechenlauf::ModelProblems() const
+{
+    return m_model.Problems();
+}
+
+QString TAbrechenlauf::employeeName(int employeeId)
+{
+    TSqlAccess& sql = m_data.Sql;
+    QString name = QStringLiteral("Mitarbeiter %1").arg(employeeId);
+    if (sql.IBSelect(QStringLiteral("SELECT MA_NAME, MA_VNAME, MA_NR FROM MITARBEITER WHERE MA_ID = ?"), {employeeId}) > 0) {
+        const TQuery& q = sql.Query();
+        name = q.Value(0, 0).toString();
+        if (!q.Value(0, 1).toString().isEmpty())
+            name += QStringLiteral(", ") + q.Value(0, 1).toString();
+        if (!q.Value(0, 2).isNull())
+            name += QStringLiteral(" (Nr. %1)").arg(q.Value(0, 2).toString());
+    }
+    sql.IBCloseSelect();
+    return name;
+}
+
+void TAbrechenlauf::reportOrphanBookings(const QDate& first, const QDate& last, bool& failure)
+{
+    TSqlAccess& sql = m_data.Sql;
+    const int count = sql.IBSelect(
+        QStringLiteral("SELECT ZS_MAID, COUNT(*) FROM ZEITBU WHERE ZS_BUDATE >= ? AND ZS_BUDATE <= ? "
+                       "AND NOT EXISTS (SELECT 1 FROM MITARBEITER WHERE MA_ID = ZS_MAID) GROUP BY ZS_MAID"),
+        {first, last});
+    for (int row = 0; row < count; ++row) {
+        messages().error(QStringLiteral("%1 Buchungen des nicht mehr vorhandenen Mitarbeiters %2 wurden nicht ausgewertet.")
+                             .arg(sql.Query().Value(row, 1).toInt())
+                             .arg(sql.Query().Value(row, 0).toInt()));
+        failure = true;
+    }
+    sql.IBCloseSelect();
 }
 
 bool TAbrechenlauf::RunBatch(int employeeId, const QDate& first, const QDate& last)
 {
+    TSqlAccess& sql = m_data.Sql;
+    m_databaseFailed = false;
+    const int errorsBefore = sql.ErrorCount();
     QList<int> ids;
+    bool failure = false;
     if (employeeId != 0) {
         ids << employeeId;
-    } else if (m_data.Sql.IBSelect(QStringLiteral("SELECT MA_ID FROM MITARBEITER")) > 0) {
-        const TQuery& q = m_data.Sql.Query();
-        for (int row = 0; row < q.RecordCount(); ++row)
-            ids << q.Value(row, 0).toInt();
-        m_data.Sql.IBCloseSelect();
+    } else {
+        if (sql.IBSelect(QStringLiteral("SELECT MA_ID FROM MITARBEITER ORDER BY MA_ID")) > 0) {
+            const TQuery& q = sql.Query();
+            for (int row = 0; row < q.RecordCount(); ++row)
+                ids << q.Value(row, 0).toInt();
+            sql.IBCloseSelect();
+        }
+        reportOrphanBookings(first, last, failure);
     }
     bool anyRun = false;
-    bool failure = false;
     for (int id : ids) {
-        if (!m_data.Sql.IBExists(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_ID="), id})) {
+        const int errorsBeforeEmployee = sql.ErrorCount();
+        if (!sql.IBExists(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_ID="), id})) {
+            if (sql.ErrorCount() == errorsBeforeEmployee)
+                messages().error(QStringLiteral("Den Mitarbeiter %1 gibt es nicht.").arg(id));
             failure = true;
             continue;
         }
         PrepareRun(id, first, last);
         EvaluateRun();
-        WriteCalendar();
+        const QString name = employeeName(id);
+        for (const QString& problem : ModelProblems())
+            messages().warning(QStringLiteral("%1: %2").arg(name, problem));
+        if (!WriteCalendar()) {
+            messages().error(QStringLiteral("Die Abrechnung von %1 ist fehlgeschlagen, nichts wurde gespeichert:\n%2")
+                                 .arg(name, WriteError()));
+        } else if (sql.ErrorCount() != errorsBeforeEmployee) {
+            // A statement of the bookings check failed (reported where it happened).
+            messages().error(QStringLiteral("Die Buchungsprüfung von %1 ist fehlgeschlagen.").arg(name));
+        }
+        m_databaseFailed = m_databaseFailed || !m_writer.Error().isEmpty() || sql.ErrorCount() != errorsBeforeEmployee;
         anyRun = true;
         failure = failure || m_bookingErrors;
     }
-    return anyRun && !failure;
+    m_databaseFailed = m_databaseFailed || sql.ErrorCount() != errorsBefore;
+    return anyRun && !failure && !m_databaseFailed;
 }
 
-void EvaluateEmployee(TData& data, TAbrechenlauf& run, int employeeId, const QDate& first, const QDate& last)
+bool EvaluateEmployee(TData& data, TAbrechenlauf& run, int employeeId, const QDate& first, const QDate& last)
 {
-    const QVariantList employee{QStringLiteral("MA_ID="), employeeId};
     data.Sql.IBUpdate(QStringLiteral("MITARBEITER"),
                       {QStringLiteral("MA_FEHLER"), 0, QStringLiteral("MA_FEHLERVON"), QVariant(),
-                       QStringLiteral("MA_FEHLERBIS"), QVariant(), QStringLiteral("MA_LASTRE"), QString()},
-                      employee);
+                       QStringLiteral("MA_FEHLERBIS"), QVariant()},
+                      {QStringLiteral("MA_ID="), employeeId});
     run.PrepareRun(employeeId, first, last);
     run.EvaluateRun();
-    run.WriteCalendar();
-    const QString period = first.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
-                           last.toString(QStringLiteral("dd.MM.yyyy"));
-    data.Sql.IBUpdate(QStringLiteral("MITARBEITER"),
-                      {QStringLiteral("MA_LASTRE"), run.ActualTotalText(), QStringLiteral("MA_LASTREDAT"), period},
-                      employee);
-    data.CommitWork(true);
+    const QString period = first.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+                           + last.toString(QStringLiteral("dd.MM.yyyy"));
+    const TLetzteAbrechnung lastResult{run.ActualTotalText(), period};
+    const bool written = run.WriteCalendar(&lastResult);
+    data.BeginWork();
+    return written;
 }

@@ -1,34 +1,27 @@
 #pragma once
 
 #include "engine/abrechnung.h"
+#include "engine/ergebnisschreiber.h"
 #include "engine/feiertag.h"
 #include "engine/minutenkarte.h"
 #include "engine/zeitscheibe.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TData;
 class TZeitmodell;
 
-// One stretch of the minute map that becomes a booking component: equal presence and break
-// flags, wage type and texts, never across midnight.
-struct TKomponente
-{
-    QDate date;
-    TimeMs begin = 0;
-    TimeMs end = 0;
-    int minutes = 0;
-    int wageType = 0;
-    QString order, costCentre, costUnit;
-    int status = 1;   // 1 work, 2 break
-};
-
 // The evaluation of one employee's period: shift by shift into the minute map, from there
 // into day records (written to the employee calendar) and booking components. Call
 // PrepareRun, EvaluateRun and WriteCalendar in this order; the object then serves the next
 // employee.
+//
+// The shifts of the day before and after the period are evaluated too, so that a shift over
+// midnight at either end counts whole; only the period's own days and components are
+// written. An employee's results are written in one transaction: all or nothing.
 class TAbrechenlauf
 {
 public:
@@ -36,14 +29,24 @@ public:
 
     void PrepareRun(int employeeId, const QDate& first, const QDate& last);
     void EvaluateRun();
-    void WriteCalendar();
+    // Replaces the period's components, calendar days and monthly sums (and, when given, the
+    // last-evaluation texts of the employee) in one transaction and commits. False, with
+    // everything as before and WriteError() saying why, when a statement failed.
+    bool WriteCalendar(const TLetzteAbrechnung* lastResult = nullptr);
+    const QString& WriteError() const { return m_writer.Error(); }
     // The sum of the actual minutes of the days as "h:mm".
     QString ActualTotalText() const;
     bool BookingErrors() const { return m_bookingErrors; }
     // Evaluates one employee (0: every employee) over first..last and commits each
     // employee's results together. True when at least one was run and none had booking
-    // errors or was missing.
+    // errors, was missing or failed in the database. Every failure and every problem of a
+    // time model is reported (messages) with the employee's name; the batch goes on with
+    // the next employee.
     bool RunBatch(int employeeId, const QDate& first, const QDate& last);
+    // Whether the last RunBatch met a database error (not just faulty bookings).
+    bool DatabaseFailed() const { return m_databaseFailed; }
+    // What the time model loaded for the last PrepareRun leaves undone (see TZeitmodell).
+    QStringList ModelProblems() const;
 
     // The record of a date, created when the period has none.
     TAbrechnung& DayRecord(const QDate& date);
@@ -56,6 +59,8 @@ public:
     void Balance();
     // The components of the shift in the map.
     std::vector<TKomponente> Components() const;
+    // The components of the period, collected by EvaluateRun.
+    const std::vector<TKomponente>& PeriodComponents() const { return m_components; }
 
     // Evaluates the loaded bookings again without touching the database: the engine alone.
     // Returns the number of shifts.
@@ -71,7 +76,12 @@ private:
 
     void readEmployeeDefaults();
     void resetDays();
-    void evaluateShifts(bool write);
+    int evaluateShifts(bool collect);
+    void collectComponents();
+    void selectRulesForBalance();
+    bool inPeriod(const QDate& date) const { return date >= m_first && date <= m_last; }
+    QString employeeName(int employeeId);
+    void reportOrphanBookings(const QDate& first, const QDate& last, bool& failure);
     void applyDefaultWageType(ShiftState& s) const;
     void markPresent(const ShiftState& s, TimeMs until);
     void ApplyShiftWindow();
@@ -92,13 +102,18 @@ private:
     TimeMs m_firstBegin = 0;
     TimeMs m_lastGo = 0;
     TimeMs m_shiftBase = 0;
+    TimeMs m_lastShiftBeginInPeriod = tv::kUnset;
     bool m_bookingErrors = false;
+    bool m_databaseFailed = false;
+    std::vector<TKomponente> m_components;
+    TErgebnisSchreiber m_writer;
     EmployeeDefaults m_defaults;
     TMinutenKarte m_map;
 };
 
 // Evaluates one employee for a period as the checking and evaluation windows do: clears the
-// employee's error marker and last result, runs PrepareRun, EvaluateRun and WriteCalendar,
-// writes the actual total ("h:mm") to MA_LASTRE and the period ("dd.mm.yyyy - dd.mm.yyyy")
-// to MA_LASTREDAT, and commits with restart.
-void EvaluateEmployee(TData& data, TAbrechenlauf& run, int employeeId, const QDate& first, const QDate& last);
+// employee's error marker, runs PrepareRun, EvaluateRun and WriteCalendar with the actual
+// total ("h:mm") for MA_LASTRE and the period ("dd.mm.yyyy - dd.mm.yyyy") for MA_LASTREDAT,
+// and leaves the shared transaction started. Returns false when the results could not be
+// written (run.WriteError() says why; the employee's results are as before).
+bool EvaluateEmployee(TData& data, TAbrechenlauf& run, int employeeId, const QDate& first, const QDate& last);

@@ -3,6 +3,7 @@
 #include "database/timevalue.h"
 
 #include <QDate>
+#include <QString>
 
 // The evaluated values of one day. Durations in minutes; first begin and last end are times
 // of day, -1 when the day has none.
@@ -31,4 +32,17 @@ struct TAbrechnung
         overtime += addOvertime;
         flexitime += addFlexitime;
     }
+};
+
+// One stretch of the minute map that becomes a booking component: equal presence and break
+// flags, wage type and texts, never across midnight.
+struct TKomponente
+{
+    QDate date;
+    TimeMs begin = 0;
+    TimeMs end = 0;
+    int minutes = 0;
+    int wageType = 0;
+    QString order, costCentre, costUnit;
+    int status = 1;   // 1 work, 2 break
 };

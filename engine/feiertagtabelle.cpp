@@ -2,6 +2,8 @@
 
 #include "database/data.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace {
@@ -23,22 +25,38 @@ constexpr StateSet kEveryState = (1u << kFederalStateCount) - 1;
 // Easter Sunday or from the fourth Sunday of Advent.
 enum class Anchor { Fixed, Easter, FourthAdvent };
 
+// From `fromYear` on, a holiday is also observed in `states`.
+struct LaterObservance
+{
+    int fromYear = 0;
+    StateSet states = 0;
+};
+
+constexpr LaterObservance since(int year, StateSet set)
+{
+    return {year, set};
+}
+
 struct HolidayRule
 {
     const char16_t* name;
     Anchor anchor;
     int month;          // Fixed only
     int dayOrOffset;    // Fixed: day of the month; otherwise days from the anchor
-    StateSet observedIn;
-    int widenedFrom = 0;        // from this year on the holiday is also observed in `widenedTo`
-    StateSet widenedTo = 0;
+    StateSet observedIn;                                   // in every year
+    std::array<LaterObservance, 2> laterObservances = {};  // states added by later law
+    std::array<int, 2> onlyInYears = {};                   // a one-off holiday's years; none: every year
 };
 
-// The generated holidays in their fixed order. A holiday marked for every state is also
-// active for the entry without a state. Allerheiligen is a statutory holiday only in
-// Baden-Württemberg, Bayern, Nordrhein-Westfalen, Rheinland-Pfalz and Saarland; Bremen,
-// Hamburg, Niedersachsen and Schleswig-Holstein observe the Reformationstag since 2018.
-const HolidayRule kRules[kHolidayTableSize] = {
+// The generated holidays in their fixed order. A year's rows are stored in this order and
+// stored data relies on it, so a new holiday goes to the end. A holiday marked for every
+// state is also active for the entry without a state. Allerheiligen is a statutory holiday
+// only in Baden-Württemberg, Bayern, Nordrhein-Westfalen, Rheinland-Pfalz and Saarland;
+// Bremen, Hamburg, Niedersachsen and Schleswig-Holstein observe the Reformationstag since
+// 2018. The Internationaler Frauentag is law in Berlin since 2019 and in
+// Mecklenburg-Vorpommern since 2023, the Weltkindertag in Thüringen since 2019; Berlin
+// observed the Tag der Befreiung in 2020 and 2025 only.
+const HolidayRule kRules[] = {
     {u"Neujahr", Anchor::Fixed, 1, 1, kEveryState},
     {u"Maifeiertag", Anchor::Fixed, 5, 1, kEveryState},
     {u"Tag der deutschen Einheit", Anchor::Fixed, 10, 3, kEveryState},
@@ -56,8 +74,11 @@ const HolidayRule kRules[kHolidayTableSize] = {
     {u"Fronleichnam", Anchor::Easter, 0, 60, states({0, 1, 6, 9, 10, 11, 12, 15})},
     {u"Heilige 3 Könige", Anchor::Fixed, 1, 6, states({0, 1, 13})},
     {u"Mariä Himmelfahrt", Anchor::Fixed, 8, 15, states({1, 11})},
-    {u"Reformationstag", Anchor::Fixed, 10, 31, states({3, 7, 12, 13, 15}), 2018, states({4, 5, 8, 14})},
+    {u"Reformationstag", Anchor::Fixed, 10, 31, states({3, 7, 12, 13, 15}), {since(2018, states({4, 5, 8, 14}))}},
     {u"Buß- und Bettag", Anchor::FourthAdvent, 0, -32, states({12})},
+    {u"Internationaler Frauentag", Anchor::Fixed, 3, 8, 0, {since(2019, states({2})), since(2023, states({7}))}},
+    {u"Weltkindertag", Anchor::Fixed, 9, 20, 0, {since(2019, states({15}))}},
+    {u"Tag der Befreiung", Anchor::Fixed, 5, 8, states({2}), {}, {2020, 2025}},
 };
 
 bool yearInRange(int year)
@@ -78,15 +99,28 @@ QDate ruleDate(const HolidayRule& rule, int year, const QDate& easter, const QDa
     return {};
 }
 
-bool observed(const HolidayRule& rule, int year, int state)
+StateSet observingStates(const HolidayRule& rule, int year)
 {
     StateSet in = rule.observedIn;
-    if (rule.widenedFrom != 0 && year >= rule.widenedFrom)
-        in |= rule.widenedTo;
+    for (const LaterObservance& later : rule.laterObservances)
+        if (year >= later.fromYear)
+            in |= later.states;
+    return in;
+}
+
+bool observed(const HolidayRule& rule, int year, int state)
+{
+    const StateSet in = observingStates(rule, year);
     // The entry without a state observes only what every state observes.
     if (state == kNoFederalState)
         return in == kEveryState;
     return (in & (1u << state)) != 0;
+}
+
+bool generatedIn(const HolidayRule& rule, int year)
+{
+    const bool everyYear = std::ranges::all_of(rule.onlyInYears, [](int y) { return y == 0; });
+    return everyYear || std::ranges::find(rule.onlyInYears, year) != rule.onlyInYears.end();
 }
 
 QString dateText(const QDate& date)
@@ -164,11 +198,20 @@ QList<THolidayEntry> GenerateHolidayTable(int year, int state)
     const QDate easter = EasterSunday(year);
     const QDate advent4 = FourthAdvent(year);
     QList<THolidayEntry> table;
-    table.reserve(kHolidayTableSize);
+    table.reserve(HolidayTableSize(year));
     for (const HolidayRule& rule : kRules)
-        table.append({QString::fromUtf16(rule.name), ruleDate(rule, year, easter, advent4),
-                      observed(rule, year, state)});
+        if (generatedIn(rule, year))
+            table.append({QString::fromUtf16(rule.name), ruleDate(rule, year, easter, advent4),
+                          observed(rule, year, state)});
     return table;
+}
+
+int HolidayTableSize(int year)
+{
+    if (!yearInRange(year))
+        return 0;
+    const auto inYear = [year](const HolidayRule& rule) { return generatedIn(rule, year); };
+    return static_cast<int>(std::ranges::count_if(kRules, inYear));
 }
 
 const QStringList& FederalStateNames()

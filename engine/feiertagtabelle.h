@@ -14,8 +14,7 @@ class TData;
 inline constexpr int kArtGesetzlich = 1;
 inline constexpr int kArtSchliesstag = 2;
 
-// Number of entries of a generated year, and the state index that means "no state".
-inline constexpr int kHolidayTableSize = 19;
+// The number of federal-state entries, and the state index that means "no state".
 inline constexpr int kFederalStateCount = 17;
 inline constexpr int kNoFederalState = 16;
 
@@ -54,9 +53,16 @@ QDate EasterSunday(int year);
 // kFirstHolidayYear..kLastHolidayYear.
 QDate FourthAdvent(int year);
 
-// The 19 holidays of `year` in their fixed order, active as the federal state `state`
-// (index into FederalStateNames()) observes them. Empty for a year or state out of range.
+// The holidays of `year` in their fixed order, active as the federal state `state` (index
+// into FederalStateNames()) observes them in that year. The 19 long-standing holidays come
+// first, then those of later law (listed every year, active from the year their law took
+// effect); a one-off holiday is listed only in its years. Empty for a year or state out of
+// range.
 QList<THolidayEntry> GenerateHolidayTable(int year, int state);
+
+// Number of entries GenerateHolidayTable gives for `year`, the same in every state: the
+// statutory rows (ART 1) a generated year stores. 0 for a year out of range.
+int HolidayTableSize(int year);
 
 // The 17 federal-state entries by index; the last one (kNoFederalState) is empty.
 const QStringList& FederalStateNames();

@@ -1,7 +1,10 @@
 #include "engine/minutenkarte.h"
 
+#include "engine/zeitmodell.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 TMinutenKarte::TMinutenKarte()
 {
@@ -83,37 +86,44 @@ void TMinutenKarte::MarkMinutes(std::uint8_t flags, bool keepWageType, int wageT
     }
 }
 
+int TMinutenKarte::windowLength(TimeMs from, TimeMs to)
+{
+    const int length = tv::minuteOfDay(to) - tv::minuteOfDay(from);
+    return length < 0 ? length + kSlotsPerDay : length;  // a window over midnight ends on the next day
+}
+
+void TMinutenKarte::forEachDailySlot(TimeMs from, TimeMs to, const std::function<void(std::uint8_t&)>& apply)
+{
+    const int length = windowLength(from, to);
+    if (length == 0)
+        return;
+    // The window of the day before reaches into day 1 when it runs over midnight; the last
+    // slot of the map stays unmarked, as for every other range.
+    for (int day = -1; day <= 1; ++day) {
+        const int first = std::max(0, day * kSlotsPerDay + tv::minuteOfDay(from));
+        const int end = std::min(kSlots - 1, day * kSlotsPerDay + tv::minuteOfDay(from) + length);
+        for (int i = first; i < end; ++i)
+            apply(m_flags[static_cast<size_t>(i)]);
+    }
+}
+
 void TMinutenKarte::MarkNight(TimeMs nightBegin, TimeMs nightEnd)
 {
-    const int begin = tv::minuteOfDay(nightBegin);
-    int end = tv::minuteOfDay(nightEnd);
-    auto markNightRange = [this](int first, int count) {
-        // Night only matters where the shift marked something; the rest stays untouched.
-        if (!fits(first, count))
-            return;
-        const int from = std::max(first, m_usedBegin);
-        const int to = std::min(first + count, m_usedEnd);
-        for (int i = from; i < to; ++i)
-            m_flags[static_cast<size_t>(i)] |= kNight;
-    };
-    if (end < begin) {
-        markNightRange(0, end);
-        end += kSlotsPerDay;
-    }
-    markNightRange(begin, end - begin);
+    // Night only matters where the shift is present; marking other slots changes no count.
+    forEachDailySlot(nightBegin, nightEnd, [](std::uint8_t& f) {
+        if (f != 0)
+            f |= kNight;
+    });
 }
 
 void TMinutenKarte::MarkFixedBreak(TimeMs from, TimeMs to)
 {
-    const int first = tv::minuteOfDay(from);
-    const int count = std::abs(tv::minuteOfDay(to) - first);
-    if (!fits(first, count))
-        return;
-    for (int i = first; i < first + count; ++i) {
-        auto& f = m_flags[static_cast<size_t>(i)];
+    if (windowLength(from, to) > kLongestFixedBreakMinutes)
+        return;  // begin and end swapped: no break of the model is that long
+    forEachDailySlot(from, to, [](std::uint8_t& f) {
         if (f & kPresent)
             f |= kBreak;
-    }
+    });
 }
 
 void TMinutenKarte::ExtendPresence()

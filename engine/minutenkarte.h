@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // Two calendar days of one shift, one slot per minute from midnight of the shift's first
 // day. Every slot carries flags (present, break, night), a wage type and the order, cost
@@ -38,7 +39,11 @@ public:
     // is empty or would reach the map's last slot.
     void MarkMinutes(std::uint8_t flags, bool keepWageType, int wageType, TimeMs a, TimeMs z, const QString& order,
                      const QString& costCentre, const QString& costUnit);
+    // Marks the night window on every day of the map where the shift left a mark. A window
+    // whose end is before its begin runs over midnight; equal ends mark nothing.
     void MarkNight(TimeMs nightBegin, TimeMs nightEnd);
+    // Marks the fixed break window as break on every day of the map where the employee is
+    // present, a window over midnight on both of its days.
     void MarkFixedBreak(TimeMs from, TimeMs to);
     void ExtendPresence();
     // Sets the flags of slots first .. first + count - 1 to 0.
@@ -57,6 +62,10 @@ public:
     Minutes Count(int first, int last) const;
 
 private:
+    // The minutes of a daily window from..to (times of day), over midnight when to < from.
+    static int windowLength(TimeMs from, TimeMs to);
+    // Applies `apply` to every slot of the map that lies in the window from..to of some day.
+    void forEachDailySlot(TimeMs from, TimeMs to, const std::function<void(std::uint8_t&)>& apply);
     void markRange(int first, int count, std::uint8_t flags);
     int textIndexFor(int slot, const QString& order, const QString& costCentre, const QString& costUnit);
     bool fits(int first, int count) const { return count > 0 && first >= 0 && first + count <= kSlots - 1; }

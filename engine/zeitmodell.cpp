@@ -3,6 +3,10 @@
 #include "database/sqlaccess.h"
 #include "database/tquery.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace {
 
 // Readers of one column of the current row, each with the value a NULL gives.
@@ -182,6 +186,9 @@ void TZeitmodell::ResetModel()
 
 bool TZeitmodell::LoadWeekModel(const QString& name, const QDate& first, const QDate& last)
 {
+    m_requestedName = name;
+    m_requestedFirst = first;
+    m_requestedLast = last;
     if (name == m_modelName)
         return true;
     m_modelName = name;
@@ -244,4 +251,65 @@ void TZeitmodell::SelectForTime(TimeMs t)
         }
     }
     Regeln = WeekDefaults;
+}
+
+namespace {
+
+QString clock(TimeMs t) { return tv::toTime(t).toString(QStringLiteral("HH:mm")); }
+
+const char* const kWeekdays[] = {"", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+
+int breakLength(TimeMs from, TimeMs to)
+{
+    const int length = tv::minuteOfDay(to) - tv::minuteOfDay(from);
+    return length < 0 ? length + 24 * 60 : length;
+}
+
+void checkFixedBreaks(QStringList& problems, const QString& where, const std::array<std::pair<TimeMs, TimeMs>, 3>& breaks)
+{
+    for (const auto& [from, to] : breaks)
+        if (breakLength(from, to) > kLongestFixedBreakMinutes)
+            problems << QStringLiteral("%1: Die feste Pause %2 - %3 endet vor ihrem Beginn und wird nicht abgezogen.")
+                            .arg(where, clock(from), clock(to));
+}
+
+} // namespace
+
+QStringList TZeitmodell::Problems() const
+{
+    QStringList problems;
+    if (m_modelId == 0) {
+        problems << (m_requestedName.isEmpty()
+                         ? QStringLiteral("Kein Wochenmodell zugeordnet: Sollzeit 0, keine Pausen und Grenzen.")
+                         : QStringLiteral("Das Wochenmodell \"%1\" gilt nicht für den ganzen Zeitraum %2 - %3: "
+                                          "Sollzeit 0, keine Pausen und Grenzen.")
+                               .arg(m_requestedName, m_requestedFirst.toString(QStringLiteral("dd.MM.yyyy")),
+                                    m_requestedLast.toString(QStringLiteral("dd.MM.yyyy"))));
+        return problems;
+    }
+    const QString model = QStringLiteral("Wochenmodell \"%1\"").arg(m_modelName);
+    checkFixedBreaks(problems, model,
+                     {{{WeekDefaults.FIXPAUSE1VON, WeekDefaults.FIXPAUSE1BIS},
+                       {WeekDefaults.FIXPAUSE2VON, WeekDefaults.FIXPAUSE2BIS},
+                       {WeekDefaults.FIXPAUSE3VON, WeekDefaults.FIXPAUSE3BIS}}});
+    if (!m_useDayModels)
+        return problems;
+    if (m_dayModels.isEmpty())
+        problems << model + QStringLiteral(" rechnet mit Tagesmodellen, hat aber keine: es gelten seine eigenen Werte.");
+    for (const TModelldat& d : m_dayModels) {
+        const QString day = QStringLiteral("%1, Tagesmodell %2 Schicht %3")
+                                .arg(model, QString::fromLatin1(kWeekdays[std::clamp(d.TM_WTAG, 0, 7)]))
+                                .arg(d.TM_SCHICHT);
+        const TimeMs from = d.TM_SCHICHTVON == tv::kUnset ? 0 : d.TM_SCHICHTVON;
+        const TimeMs to = d.TM_SCHICHTBIS == tv::kUnset ? 0 : d.TM_SCHICHTBIS;
+        if (to < from)
+            problems << QStringLiteral("%1: Das Erkennungsfenster %2 - %3 endet vor seinem Beginn, "
+                                       "das Tagesmodell wird nie erkannt.")
+                            .arg(day, clock(from), clock(to));
+        checkFixedBreaks(problems, day,
+                         {{{d.TM_FIXPAUSE1VON, d.TM_FIXPAUSE1BIS},
+                           {d.TM_FIXPAUSE2VON, d.TM_FIXPAUSE2BIS},
+                           {d.TM_FIXPAUSE3VON, d.TM_FIXPAUSE3BIS}}});
+    }
+    return problems;
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TSqlAccess;
 class TQuery;
@@ -76,6 +77,10 @@ public:
     void LoadDayModels(int weekModelId);
     // Puts the day model recognised at t, or the week defaults, in force.
     void SelectForTime(TimeMs t);
+    // What keeps the model loaded last from working as the clerk meant it, one sentence
+    // each: no model for the period, day models switched on but none there, a day model
+    // that is never recognised, a fixed break longer than half a day (not deducted).
+    QStringList Problems() const;
     void ResetModel();
 
     int ModelId() const { return m_modelId; }
@@ -92,12 +97,18 @@ private:
     void readWeekRow(const TQuery& q);
 
     TSqlAccess& m_sql;
+    QString m_requestedName;
+    QDate m_requestedFirst, m_requestedLast;
     int m_modelId = 0;
     QString m_modelName;
     double m_restDays = 0;
     bool m_useDayModels = false;
     QList<TModelldat> m_dayModels;
 };
+
+// A fixed break window longer than this (its end before its begin by more than half a
+// day) is taken for an entry with begin and end swapped and is not deducted.
+inline constexpr int kLongestFixedBreakMinutes = 12 * 60;
 
 // "CAST('yyyy-mm-dd' AS DATE)": the form in which a date is written into a statement text.
 QString SqlDateCast(const QDate& date);

@@ -78,6 +78,8 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
     m_employee = employeeId;
     m_first = first;
     m_last = last;
+    m_windowFirst = first.addDays(-1);
+    m_windowLast = last.addDays(1);
     TSqlAccess& sql = m_data.Sql;
 
     for (int year = first.year(); year <= last.year(); ++year)
@@ -107,12 +109,31 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
     ConvertAutomaticBreaks();
     RemoveDuplicates();
     CheckSequence();
+    selectRulesOfLastBegin();
     if (m_errors > 0)
         return false;
     if (!m_model.UsesDayModels() && m_model.Regeln.RDWERT >= 1)
         RoundComeAndGo();
     RoundBreaks();
-    return true;
+    // A shift of the day before may reach into the period also when the period has no
+    // booking of its own (an automatic go after midnight): the list is completed all the same.
+    return std::any_of(m_period.begin(), m_period.end(), [this](const auto& b) { return InPeriod(b); });
+}
+
+bool TZeitscheibe::InPeriod(const TZeitscheibeDat& booking) const
+{
+    const QDate day = tv::toDate(booking.booked);
+    return day >= m_first && day <= m_last;
+}
+
+void TZeitscheibe::selectRulesOfLastBegin()
+{
+    // The steps above may have selected a day model for a booking of the day after the
+    // period; what stays in force is the model of the period's last begin.
+    const auto it = std::find_if(m_period.rbegin(), m_period.rend(),
+                                 [this](const auto& b) { return isBegin(b.kind) && InPeriod(b); });
+    if (it != m_period.rend())
+        m_model.SelectForTime(it->booked);
 }
 
 void TZeitscheibe::readBookings()
@@ -120,7 +141,7 @@ void TZeitscheibe::readBookings()
     TSqlAccess& sql = m_data.Sql;
     const QString statement = QStringLiteral("SELECT * FROM ZEITBU WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
                                              "ORDER BY ZS_BUTIME, ZS_ART")
-                                  .arg(m_employee).arg(SqlDateCast(m_first.addDays(-1)), SqlDateCast(m_last.addDays(1)));
+                                  .arg(m_employee).arg(SqlDateCast(m_windowFirst.addDays(-1)), SqlDateCast(m_windowLast.addDays(1)));
     if (sql.IBSelect(statement) == 0)
         return;
     TQuery& q = sql.Query();
@@ -136,9 +157,9 @@ void TZeitscheibe::readBookings()
         b.booked = tv::fromVariant(q.FieldByName(QStringLiteral("ZS_BUTIME")), 0);
         b.effective = b.booked;
         const QDate day = tv::toDate(b.booked);
-        if (day < m_first)
+        if (day < m_windowFirst)
             m_previous.push_back(b);
-        else if (day > m_last)
+        else if (day > m_windowLast)
             m_next.push_back(b);
         else
             m_period.push_back(b);
@@ -161,7 +182,7 @@ void TZeitscheibe::ContinueFromPreviousDay()
             return;
     }
     if (q && isBegin(q->kind) && p.booked - q->booked <= tv::kMsPerDay) {
-        TZeitscheibeDat carried = addedBooking(q->kind, tv::fromDate(m_first) + tv::fromHM(0, 1));
+        TZeitscheibeDat carried = addedBooking(q->kind, tv::fromDate(m_windowFirst) + tv::fromHM(0, 1));
         carried.wageType = q->wageType;
         carried.order = q->order;
         m_period.insert(m_period.begin(), carried);
@@ -207,7 +228,7 @@ void TZeitscheibe::InsertAutomaticGo()
                 latest += tv::kMsPerDay;
         }
     }
-    const TimeMs endOfPeriod = tv::fromDate(m_last) + tv::kMsPerDay - 1;  // 23:59:59.999 of the last day
+    const TimeMs endOfPeriod = tv::fromDate(m_windowLast) + tv::kMsPerDay - 1;  // 23:59:59.999 of the last day
     if (!pending || rules.AutoGehen == tv::kUnset || autoGo >= endOfPeriod)
         return;
     for (const TZeitscheibeDat& n : m_next) {
@@ -403,8 +424,12 @@ void TZeitscheibe::CheckSequence()
 
 void TZeitscheibe::FlagBooking(TZeitscheibeDat& booking, int code)
 {
-    ++m_errors;
     booking.status = code;
+    // The days around the period are read only to see its shifts whole; their bookings
+    // are checked, counted and marked when their own days are.
+    if (!InPeriod(booking))
+        return;
+    ++m_errors;
     TSqlAccess& sql = m_data.Sql;
     m_data.CommitWork(true);
     sql.IBUpdate(QStringLiteral("ZEITBU"), {QStringLiteral("ZS_STAT"), code}, {QStringLiteral("ZS_ID="), booking.id});

@@ -30,13 +30,18 @@ using TZeitscheibeList = std::vector<TZeitscheibeDat>;
 // The bookings of one employee and period, completed (shifts over midnight, automatic go,
 // automatic breaks, duplicates), checked for a plausible sequence and rounded. Only the
 // status codes of faulty bookings and the employee's error marker are written back.
+//
+// The working list holds the bookings of the period and of one day on each side of it, so
+// that a shift over midnight at either end is seen whole, from its come to its go: a day
+// then comes out the same whether it is evaluated alone, as part of a week or of a month.
+// Only bookings of the period itself are flagged and counted as errors.
 class TZeitscheibe
 {
 public:
     TZeitscheibe(TData& data, TZeitmodell& model);
 
     // Loads, completes, checks and rounds. True when the period has bookings and none
-    // got a status code.
+    // of its bookings got a status code.
     bool LoadBookings(int employeeId, const QDate& first, const QDate& last);
     // True when an overtime approval of the loaded employee covers the date.
     bool IsOvertimeApproved(const QDate& date);
@@ -48,7 +53,10 @@ public:
     const QString& ModelName() const { return m_modelName; }
     int ErrorCount() const { return m_errors; }
     const TZeitscheibeList& PreviousDay() const { return m_previous; }
+    // The working list: the bookings of the period and of the days before and after it.
     const TZeitscheibeList& Bookings() const { return m_period; }
+    // Whether a booking's booked time lies within the period.
+    bool InPeriod(const TZeitscheibeDat& booking) const;
     const TZeitscheibeList& NextDay() const { return m_next; }
 
     // The steps of LoadBookings, in the order it runs them.
@@ -66,6 +74,7 @@ public:
 
 private:
     void readBookings();
+    void selectRulesOfLastBegin();
 
     TData& m_data;
     TZeitmodell& m_model;
@@ -73,6 +82,8 @@ private:
     QString m_modelName;
     QDate m_first;
     QDate m_last;
+    QDate m_windowFirst;   // the day before the period
+    QDate m_windowLast;    // the day after it
     int m_errors = 0;
     TZeitscheibeList m_previous;
     TZeitscheibeList m_period;

@@ -19,10 +19,27 @@ namespace {
 struct BatchCall
 {
     int employeeId = 0;
-    QDate day;
+    QDate first;
+    QDate last;
+    QString error;   // a bad last day: the call is refused with exit code 2
 };
 
-// "<employee id> <date>": an id of 0 or more and a date as "dd.mm.yyyy" or "yyyy-mm-dd".
+// Exit codes of the modes without windows.
+constexpr int kExitOk = 0;
+constexpr int kExitWorkFailed = 1;     // bookings with errors, an unknown employee
+constexpr int kExitBadCommandLine = 2;
+constexpr int kExitDatabaseFailed = 3;
+
+QDate dateArgument(const QString& text)
+{
+    QDate day = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!day.isValid())
+        day = QDate::fromString(text.trimmed(), Qt::ISODate);
+    return day;
+}
+
+// "<employee id> <first day> [<last day>]": an id of 0 or more and dates as "dd.mm.yyyy" or
+// "yyyy-mm-dd". Anything else is no evaluation call and starts the windows.
 std::optional<BatchCall> batchCall(const QStringList& args)
 {
     if (args.size() < 3)
@@ -31,13 +48,39 @@ std::optional<BatchCall> batchCall(const QStringList& args)
     const int id = args[1].trimmed().toInt(&ok);
     if (!ok || id < 0)
         return std::nullopt;
-    QDate day = QDate::fromString(args[2].trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!day.isValid())
-        day = QDate::fromString(args[2].trimmed(), Qt::ISODate);
-    if (!day.isValid())
+    BatchCall call{id, dateArgument(args[2]), {}, {}};
+    if (!call.first.isValid())
         return std::nullopt;
-    return BatchCall{id, day};
+    call.last = call.first;
+    if (args.size() > 3) {
+        call.last = dateArgument(args[3]);
+        if (!call.last.isValid())
+            call.error = QStringLiteral("Ungültiges Enddatum \"%1\" (erwartet TT.MM.JJJJ).").arg(args[3]);
+        else if (call.last < call.first)
+            call.error = QStringLiteral("Das Enddatum %1 liegt vor dem Anfangsdatum %2.")
+                             .arg(call.last.toString(QStringLiteral("dd.MM.yyyy")),
+                                  call.first.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    if (args.size() > 4)
+        call.error = QStringLiteral("Zu viele Argumente: erwartet <Mitarbeiter-ID> <erster Tag> [<letzter Tag>].");
+    return call;
 }
+
+bool wantsHelp(const QStringList& args)
+{
+    return args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"));
+}
+
+const char kUsage[] =
+    "Aufruf:\n"
+    "  tallwerk                                  startet das Programm mit seinen Fenstern\n"
+    "  tallwerk <Mitarbeiter-ID> <Tag> [<Tag>]   wertet die Tage vom ersten bis zum letzten Tag\n"
+    "                                            ohne Fenster aus (ID 0: alle Mitarbeiter;\n"
+    "                                            Tage als TT.MM.JJJJ oder JJJJ-MM-TT)\n"
+    "  tallwerk --help                           zeigt diese Hilfe\n"
+    "\n"
+    "Exit-Code: 0 ohne Fehler, 1 bei fehlerhaften Buchungen oder unbekanntem Mitarbeiter,\n"
+    "2 bei falschem Aufruf, 3 wenn die Datenbank nicht erreichbar war oder ein Befehl scheiterte.\n";
 
 QStringList argumentsOf(int argc, char* argv[])
 {
@@ -54,22 +97,33 @@ void setProgramValues()
     QCoreApplication::setApplicationVersion(QStringLiteral(TALLWERK_VERSION));
 }
 
-// Evaluates the day without any window; the exit code tells whether it went through.
+// Evaluates the period without any window; the exit code tells whether it went through.
 int runBatch(const BatchCall& call)
 {
+    if (!call.error.isEmpty()) {
+        QTextStream(stderr) << call.error << "\n\n" << kUsage;
+        return kExitBadCommandLine;
+    }
     TData data(ProgramFolder());
     if (!data.DataModuleCreate())
-        return 1;
+        return kExitDatabaseFailed;
     TZeitmodell model(data.Sql);
     data.BeginWork();
     TAbrechenlauf run(data, model);
-    const bool ok = run.RunBatch(call.employeeId, call.day, call.day);
+    const bool ok = run.RunBatch(call.employeeId, call.first, call.last);
     data.CommitWork(false);
     const QString who = call.employeeId == 0 ? QStringLiteral("alle Mitarbeiter")
                                              : QStringLiteral("Mitarbeiter %1").arg(call.employeeId);
-    QTextStream(stdout) << "Auswertung " << call.day.toString(QStringLiteral("dd.MM.yyyy")) << ", " << who << ": "
-                        << (ok ? "ohne Fehler" : "mit Fehlern oder ohne Mitarbeiter") << Qt::endl;
-    return ok ? 0 : 1;
+    QString period = call.first.toString(QStringLiteral("dd.MM.yyyy"));
+    if (call.last != call.first)
+        period += QStringLiteral(" - ") + call.last.toString(QStringLiteral("dd.MM.yyyy"));
+    const char* outcome = ok                     ? "ohne Fehler"
+                          : run.DatabaseFailed() ? "Datenbankfehler, nicht alles gespeichert"
+                                                 : "mit Fehlern oder ohne Mitarbeiter";
+    QTextStream(stdout) << "Auswertung " << period << ", " << who << ": " << outcome << Qt::endl;
+    if (ok)
+        return kExitOk;
+    return run.DatabaseFailed() ? kExitDatabaseFailed : kExitWorkFailed;
 }
 
 int runWindows(QApplication& app)
@@ -106,8 +160,13 @@ int runWindows(QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    const QStringList args = argumentsOf(argc, argv);
+    if (wantsHelp(args)) {
+        QTextStream(stdout) << kUsage;
+        return kExitOk;
+    }
     // Without windows for the evaluation, so it runs where there is no display.
-    if (const auto call = batchCall(argumentsOf(argc, argv))) {
+    if (const auto call = batchCall(args)) {
         QCoreApplication app(argc, argv);
         setProgramValues();
         return runBatch(*call);

@@ -199,6 +199,7 @@ void TFrmZeitabrechnung::StartRun()
     else
         runAll();
     setRunning(false);
+    m_log.Report();
     m_status->clear();
     if (m_model.rowCount() > 0)
         m_grid->selectOnly(0);
@@ -222,8 +223,7 @@ void TFrmZeitabrechnung::runAll()
         if (!m_cancelRequest->shouldContinue())
             return;
         const int employeeId = m_model.value(row, QStringLiteral("MA_ID")).toInt();
-        if (!evaluate(employeeId, m_model.value(row, QStringLiteral("NAME")).toString()))
-            return;
+        evaluate(employeeId, m_model.value(row, QStringLiteral("NAME")).toString());
         m_progress->setValue(std::min(m_progress->maximum(), row + 1));
         QCoreApplication::processEvents();
         // The list was reopened; carry on after this employee's row.
@@ -233,22 +233,15 @@ void TFrmZeitabrechnung::runAll()
     }
 }
 
-// Evaluates one employee with the list closed. False when the evaluation failed; its
-// writes are then rolled back.
+// Evaluates one employee with the list closed. False when its results could not be
+// written; they are then as before, and the log of the run names the employee.
 bool TFrmZeitabrechnung::evaluate(int employeeId, const QString& name)
 {
     m_status->setText(name);
     closeList();
     m_data.CommitWork(true);
-    bool ok = true;
-    try {
-        EvaluateEmployee(m_data, *m_run, employeeId, m_from->date(), m_to->date());
-    } catch (const std::exception& e) {
-        ok = false;
-        m_data.RollbackWork();
-        m_data.BeginWork();
-        messages().error(u8("Die Abrechnung von %1 ist fehlgeschlagen:\n%2").arg(name, QString::fromLocal8Bit(e.what())));
-    }
+    const bool ok = EvaluateEmployee(m_data, *m_run, employeeId, m_from->date(), m_to->date());
+    m_log.Note(name, ok, *m_run);
     openList();
     selectEmployee(employeeId);
     return ok;

@@ -2,6 +2,7 @@
 
 #include "database/querymodel.h"
 #include "database/tquery.h"
+#include "engine/abrechnungsprotokoll.h"
 #include "shell/ui/baseform.h"
 
 #include <QDate>
@@ -74,6 +75,7 @@ private:
     TData& m_data;
     std::unique_ptr<TZeitmodell> m_timeModel;
     std::unique_ptr<TAbrechenlauf> m_run;
+    TAbrechnungsProtokoll m_log;
     TQuery m_query;
     TQueryModel m_model;
     bool m_running = false;

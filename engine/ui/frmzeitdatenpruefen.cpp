@@ -1,5 +1,7 @@
 #include "engine/ui/frmzeitdatenpruefen.h"
 
+#include "engine/abrechnungsprotokoll.h"
+
 #include "database/bookingtexts.h"
 #include "database/data.h"
 #include "database/formatting.h"
@@ -662,17 +664,23 @@ void TFrmZeitdatenPruefen::EvaluateAll()
     QList<int> ids;
     for (int row = 0; row < m_employeeModel.rowCount(); ++row)
         ids << m_employeeModel.value(row, QStringLiteral("MA_ID")).toInt();
-    runOver(ids, s("Abrechnen"), s("Soll der Abrechnungslauf jetzt abgebrochen werden ?"),
-            [this](int id) { EvaluateEmployee(m_data, m_run, id, From(), To()); });
+    TAbrechnungsProtokoll log;
+    runOver(ids, s("Abrechnen"), s("Soll der Abrechnungslauf jetzt abgebrochen werden ?"), [this, &log](int id) {
+        log.Note(m_data.Lookups.EmployeeName(id), EvaluateEmployee(m_data, m_run, id, From(), To()), m_run);
+    });
     reopenAndReturnTo(current);
+    log.Report();
 }
 
 void TFrmZeitdatenPruefen::EvaluateSelection()
 {
     const int current = CurrentEmployeeId();
-    runOver(SelectedEmployeeIds(), s("Abrechnen"), QString(),
-            [this](int id) { EvaluateEmployee(m_data, m_run, id, From(), To()); });
+    TAbrechnungsProtokoll log;
+    runOver(SelectedEmployeeIds(), s("Abrechnen"), QString(), [this, &log](int id) {
+        log.Note(m_data.Lookups.EmployeeName(id), EvaluateEmployee(m_data, m_run, id, From(), To()), m_run);
+    });
     reopenAndReturnTo(current);
+    log.Report();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -50,7 +50,7 @@ TEST(Upgrade, ANewDatabaseEndsAtTheCurrentVersion)
 {
     TestDb db;
     EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
-    EXPECT_EQ(TData::kVersionDatabase, 36);
+    EXPECT_EQ(TData::kVersionDatabase, 37);
 }
 
 TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
@@ -64,7 +64,7 @@ TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
         EXPECT_EQ(step, expected) << st.text.left(80).toStdString();
         expected = step + 1;
     }
-    EXPECT_EQ(expected, 37);
+    EXPECT_EQ(expected, 38);
 }
 
 TEST(Upgrade, TheBasePartIsCommittedWithVersionOneBeforeStepTwoRuns)
@@ -81,7 +81,7 @@ TEST(Upgrade, TheBasePartIsCommittedWithVersionOneBeforeStepTwoRuns)
     EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 0);  // seed rows are step 2
 }
 
-TEST(Upgrade, AVersion20DatabaseRunsOnlySteps21To36AndKeepsItsRows)
+TEST(Upgrade, AVersion20DatabaseRunsOnlySteps21To37AndKeepsItsRows)
 {
     TestDb db(20);
     ASSERT_EQ(versionOf(db), 20);
@@ -110,7 +110,7 @@ TEST(Upgrade, AVersion20DatabaseRunsOnlySteps21To36AndKeepsItsRows)
     EXPECT_EQ(progress.captions.value(0), QStringLiteral("Datenbankaktualisierung"));
 
     db.tr.commit();
-    EXPECT_EQ(versionOf(db), 36);
+    EXPECT_EQ(versionOf(db), 37);
     const auto mikal = db.rows(QStringLiteral("SELECT MIKAL_DATE, MIKAL_IST, MIKAL_GLEIT, MIKAL_RECNO FROM MIKAL ORDER BY MIKAL_DATE"));
     ASSERT_EQ(mikal.size(), 2);
     EXPECT_EQ(mikal[0][0].toDate(), QDate(2024, 3, 1));
@@ -136,7 +136,7 @@ TEST(Upgrade, AStepThatFailsHalfwayIsRolledBackAndRunsAgainFromItsStart)
     db.conn.SQLScriptCreate = creationScript();
     ASSERT_TRUE(db.conn.CheckVersion());
     db.tr.commit();
-    EXPECT_EQ(versionOf(db), 36);
+    EXPECT_EQ(versionOf(db), 37);
     EXPECT_TRUE(columnExists(db, "ZEITBU", "ZS_KST"));
 }
 

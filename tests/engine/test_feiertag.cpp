@@ -15,8 +15,16 @@ using namespace testing_support;
 
 namespace {
 
+constexpr int kBerlin = 2;
+constexpr int kBrandenburg = 3;
+constexpr int kMecklenburgVorpommern = 7;
 constexpr int kSachsen = 12;
 constexpr int kSchleswigHolstein = 14;
+constexpr int kThueringen = 15;
+
+const QString kFrauentag = QStringLiteral("Internationaler Frauentag");
+const QString kWeltkindertag = QStringLiteral("Weltkindertag");
+const QString kTagDerBefreiung = QStringLiteral("Tag der Befreiung");
 
 QString text(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -27,6 +35,27 @@ QSet<QString> activeNames(const QList<THolidayEntry>& table)
         if (e.Active)
             names.insert(e.Name);
     return names;
+}
+
+QStringList allNames(const QList<THolidayEntry>& table)
+{
+    QStringList names;
+    for (const THolidayEntry& e : table)
+        names << e.Name;
+    return names;
+}
+
+// How a generated table lists a holiday expected on a given date.
+enum class Listed { No, Inactive, Active, OnAnotherDate };
+
+Listed listing(const QList<THolidayEntry>& table, const QString& name, const QDate& date)
+{
+    const auto entry = std::ranges::find(table, name, &THolidayEntry::Name);
+    if (entry == table.end())
+        return Listed::No;
+    if (entry->Date != date)
+        return Listed::OnAnotherDate;
+    return entry->Active ? Listed::Active : Listed::Inactive;
 }
 
 // Easter by the anonymous Gregorian algorithm (Meeus/Jones/Butcher), independent of Gauss.
@@ -80,7 +109,7 @@ TEST(AdventDates, DependOnTheWeekdayOfChristmas)
     for (const auto& c : cases) {
         EXPECT_EQ(FourthAdvent(c.year), c.advent4) << c.year;
         const QList<THolidayEntry> t = GenerateHolidayTable(c.year, kSachsen);
-        ASSERT_EQ(t.size(), kHolidayTableSize);
+        ASSERT_EQ(t.size(), HolidayTableSize(c.year));
         EXPECT_EQ(t[4].Date, c.totensonntag) << c.year;
         EXPECT_EQ(t[5].Date, c.volkstrauertag) << c.year;
         EXPECT_EQ(t[18].Date, c.bussUndBettag) << c.year;
@@ -91,7 +120,7 @@ TEST(AdventDates, FallOnTheirWeekdaysInTheirWeeks)
 {
     for (int year = 1990; year <= 2060; ++year) {
         const QList<THolidayEntry> t = GenerateHolidayTable(year, kSachsen);
-        ASSERT_EQ(t.size(), kHolidayTableSize);
+        ASSERT_EQ(t.size(), HolidayTableSize(year));
         const QDate advent4 = FourthAdvent(year), totensonntag = t[4].Date, bussUndBettag = t[18].Date;
         EXPECT_EQ(advent4.dayOfWeek(), Qt::Sunday) << year;
         EXPECT_TRUE(advent4 >= QDate(year, 12, 18) && advent4 <= QDate(year, 12, 24)) << year;
@@ -127,6 +156,8 @@ TEST(HolidayTable, Sachsen2024InItsFixedOrder)
         {QStringLiteral("Mariä Himmelfahrt"), {2024, 8, 15}, false},
         {QStringLiteral("Reformationstag"), {2024, 10, 31}, true},
         {QStringLiteral("Buß- und Bettag"), {2024, 11, 20}, true},
+        {QStringLiteral("Internationaler Frauentag"), {2024, 3, 8}, false},
+        {QStringLiteral("Weltkindertag"), {2024, 9, 20}, false},
     };
     const QList<THolidayEntry> table = GenerateHolidayTable(2024, kSachsen);
     ASSERT_EQ(table.size(), expected.size());
@@ -152,12 +183,12 @@ TEST(HolidayTable, EachStateObservesItsOwnHolidays)
     const struct { int year; int state; QSet<QString> own; } cases[] = {
         {2024, 0, {allerheiligen, fronleichnam, dreiKoenige}},            // Baden-Württemberg
         {2024, 1, {allerheiligen, fronleichnam, dreiKoenige, mariae}},    // Bayern
-        {2024, 2, {}},                                                    // Berlin
+        {2024, 2, {kFrauentag}},                                          // Berlin
         {2024, 3, {reformation}},                                         // Brandenburg
         {2024, 4, {reformation}},                                         // Bremen
         {2024, 5, {reformation}},                                         // Hamburg
         {2024, 6, {fronleichnam}},                                        // Hessen
-        {2024, 7, {reformation}},                                         // Mecklenburg-Vorpommern
+        {2024, 7, {reformation, kFrauentag}},                             // Mecklenburg-Vorpommern
         {2024, 8, {reformation}},                                         // Niedersachsen
         {2017, 8, {}},                                                    //   before 2018
         {2018, 8, {reformation}},
@@ -168,7 +199,7 @@ TEST(HolidayTable, EachStateObservesItsOwnHolidays)
         {2024, 13, {dreiKoenige, reformation}},                           // Sachsen-Anhalt
         {2024, 14, {reformation}},                                        // Schleswig-Holstein
         {2017, 14, {}},
-        {2024, 15, {fronleichnam, reformation}},                          // Thüringen
+        {2024, 15, {fronleichnam, reformation, kWeltkindertag}},          // Thüringen
         {2024, kNoFederalState, {}},
     };
     for (const auto& c : cases)
@@ -179,11 +210,11 @@ TEST(HolidayTable, NamesAndDatesDoNotDependOnTheState)
 {
     for (int year : {2022, 2024, 2025}) {
         const QList<THolidayEntry> reference = GenerateHolidayTable(year, kNoFederalState);
-        ASSERT_EQ(reference.size(), kHolidayTableSize);
+        ASSERT_EQ(reference.size(), HolidayTableSize(year));
         for (int state = 0; state < kFederalStateCount; ++state) {
             const QList<THolidayEntry> table = GenerateHolidayTable(year, state);
-            ASSERT_EQ(table.size(), kHolidayTableSize) << state;
-            for (int i = 0; i < kHolidayTableSize; ++i) {
+            ASSERT_EQ(table.size(), reference.size()) << state;
+            for (int i = 0; i < reference.size(); ++i) {
                 EXPECT_EQ(table[i].Name, reference[i].Name) << year << " " << state << " " << i;
                 EXPECT_EQ(table[i].Date, reference[i].Date) << year << " " << state << " " << i;
                 EXPECT_EQ(table[i].Date.year(), year) << year << " " << state << " " << i;
@@ -197,6 +228,69 @@ TEST(HolidayTable, YearOrStateOutOfRangeGivesNoTable)
     const struct { int year; int state; } cases[] = {{2024, -1}, {2024, kFederalStateCount}, {1582, 0}, {10000, 0}};
     for (const auto& c : cases)
         EXPECT_TRUE(GenerateHolidayTable(c.year, c.state).isEmpty()) << c.year << " " << c.state;
+    for (int year : {-1, 0, 1582, 10000})
+        EXPECT_EQ(HolidayTableSize(year), 0) << year;
+}
+
+TEST(HolidayTable, HolidaysOfLaterLawFollowTheLongStandingOnes)
+{
+    const QStringList longStanding = {
+        QStringLiteral("Neujahr"), QStringLiteral("Maifeiertag"), QStringLiteral("Tag der deutschen Einheit"),
+        QStringLiteral("Allerheiligen"), QStringLiteral("Totensonntag"), QStringLiteral("Volkstrauertag"),
+        QStringLiteral("1. Weihnachtstag"), QStringLiteral("2. Weihnachtstag"), QStringLiteral("Karfreitag"),
+        QStringLiteral("Ostersonntag"), QStringLiteral("Ostermontag"), QStringLiteral("Christi Himmelfahrt"),
+        QStringLiteral("Pfingstsonntag"), QStringLiteral("Pfingstmontag"), QStringLiteral("Fronleichnam"),
+        QStringLiteral("Heilige 3 Könige"), QStringLiteral("Mariä Himmelfahrt"), QStringLiteral("Reformationstag"),
+        QStringLiteral("Buß- und Bettag"),
+    };
+    const QStringList everyYear = {kFrauentag, kWeltkindertag};
+    const struct { int year; QStringList later; } cases[] = {
+        {1990, everyYear}, {2018, everyYear}, {2019, everyYear},
+        {2020, everyYear + QStringList{kTagDerBefreiung}},
+        {2021, everyYear}, {2022, everyYear}, {2023, everyYear}, {2024, everyYear},
+        {2025, everyYear + QStringList{kTagDerBefreiung}},
+        {2026, everyYear}, {2030, everyYear},
+    };
+    for (const auto& c : cases) {
+        const QStringList expected = longStanding + c.later;
+        for (int state = 0; state < kFederalStateCount; ++state)
+            EXPECT_EQ(allNames(GenerateHolidayTable(c.year, state)), expected) << c.year << " " << state;
+        EXPECT_EQ(HolidayTableSize(c.year), expected.size()) << c.year;
+    }
+}
+
+TEST(HolidayTable, HolidaysOfLaterLawAreActiveWhereAndWhenTheirLawHolds)
+{
+    using enum Listed;
+    const struct { int year; int state; Listed frauentag, weltkindertag, befreiung; } cases[] = {
+        {2018, kBerlin, Inactive, Inactive, No},
+        {2019, kBerlin, Active, Inactive, No},
+        {2020, kBerlin, Active, Inactive, Active},
+        {2022, kBerlin, Active, Inactive, No},
+        {2025, kBerlin, Active, Inactive, Active},
+        {2026, kBerlin, Active, Inactive, No},
+        {2018, kMecklenburgVorpommern, Inactive, Inactive, No},
+        {2022, kMecklenburgVorpommern, Inactive, Inactive, No},
+        {2023, kMecklenburgVorpommern, Active, Inactive, No},
+        {2025, kMecklenburgVorpommern, Active, Inactive, Inactive},
+        {2026, kMecklenburgVorpommern, Active, Inactive, No},
+        {2018, kThueringen, Inactive, Inactive, No},
+        {2019, kThueringen, Inactive, Active, No},
+        {2020, kThueringen, Inactive, Active, Inactive},
+        {2025, kThueringen, Inactive, Active, Inactive},
+        {2026, kThueringen, Inactive, Active, No},
+        {2025, kBrandenburg, Inactive, Inactive, Inactive},   // Berlin's neighbour
+        {2026, kSachsen, Inactive, Inactive, No},
+        {2020, kNoFederalState, Inactive, Inactive, Inactive},
+        {2025, kNoFederalState, Inactive, Inactive, Inactive},
+        {2026, kNoFederalState, Inactive, Inactive, No},
+    };
+    for (const auto& c : cases) {
+        const QList<THolidayEntry> table = GenerateHolidayTable(c.year, c.state);
+        EXPECT_EQ(listing(table, kFrauentag, {c.year, 3, 8}), c.frauentag) << c.year << " " << c.state;
+        EXPECT_EQ(listing(table, kWeltkindertag, {c.year, 9, 20}), c.weltkindertag) << c.year << " " << c.state;
+        EXPECT_EQ(listing(table, kTagDerBefreiung, {c.year, 5, 8}), c.befreiung) << c.year << " " << c.state;
+    }
 }
 
 TEST(HolidayTable, StateNamesByStoredIndex)
@@ -237,18 +331,29 @@ protected:
     {
         return InsertClosingDay(*t.data, name, date, active, false, false, false);
     }
+    // The stored rows of `year` in FID order are the generated table for `state`.
+    void expectStoredAsGenerated(int year, int state);
 
     TestData t;
 };
 
 TEST_F(StoredHolidays, GeneratingWritesTheTableOfTheYearAndCommits)
 {
-    generate(2024, kSachsen);
-    t.data->RollbackWork();
+    const struct { int year; int state; } cases[] = {{2024, kSachsen}, {2025, kBerlin}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        generate(c.year, c.state);
+        t.data->RollbackWork();
+        expectStoredAsGenerated(c.year, c.state);
+    }
+    EXPECT_TRUE(t.msgs.entries().isEmpty());
+}
 
-    ASSERT_EQ(sql().IBSelect(QStringLiteral("SELECT * FROM FEIERTAG WHERE JAHR = ? ORDER BY FID"), {2024}),
-              kHolidayTableSize);
-    const QList<THolidayEntry> table = GenerateHolidayTable(2024, kSachsen);
+void StoredHolidays::expectStoredAsGenerated(int year, int state)
+{
+    const QList<THolidayEntry> table = GenerateHolidayTable(year, state);
+    ASSERT_EQ(sql().IBSelect(QStringLiteral("SELECT * FROM FEIERTAG WHERE JAHR = ? ORDER BY FID"), {year}),
+              table.size());
     TQuery& q = sql().Query();
     QSet<int> ids;
     for (const THolidayEntry& e : table) {
@@ -262,9 +367,8 @@ TEST_F(StoredHolidays, GeneratingWritesTheTableOfTheYearAndCommits)
         ids.insert(q.FieldByName(QStringLiteral("FID")).toInt());
         q.Next();
     }
-    EXPECT_EQ(ids.size(), kHolidayTableSize);
+    EXPECT_EQ(ids.size(), table.size());
     EXPECT_FALSE(ids.contains(0));
-    EXPECT_TRUE(t.msgs.entries().isEmpty());
 }
 
 TEST_F(StoredHolidays, SchleswigHolsteinStoresAllerheiligenInactive)
@@ -286,9 +390,9 @@ TEST_F(StoredHolidays, RegeneratingReplacesTheStatutoryRowsOfThatYearOnly)
     generate(2024, kSachsen);
     generate(2024, kSchleswigHolstein);
 
-    EXPECT_EQ(rows(2024, kArtGesetzlich), kHolidayTableSize);
+    EXPECT_EQ(rows(2024, kArtGesetzlich), HolidayTableSize(2024));
     EXPECT_EQ(rows(2024, kArtSchliesstag), 1);
-    EXPECT_EQ(rows(2025, kArtGesetzlich), kHolidayTableSize);
+    EXPECT_EQ(rows(2025, kArtGesetzlich), HolidayTableSize(2025));
     EXPECT_EQ(rows(2025, kArtSchliesstag), 1);
     EXPECT_EQ(row(2024, QStringLiteral("Betriebsausflug")).value(QStringLiteral("FID")).toInt(), ownDay);
     // The second run's state is the one stored.
@@ -301,7 +405,7 @@ TEST_F(StoredHolidays, CountingSeesOnlyGeneratedRows)
     closingDay(QStringLiteral("Betriebsurlaub"), {2026, 8, 3}, true);
     EXPECT_EQ(CountGeneratedRows(*t.data, 2026), 0);
     generate(2026, kNoFederalState);
-    EXPECT_EQ(CountGeneratedRows(*t.data, 2026), kHolidayTableSize);
+    EXPECT_EQ(CountGeneratedRows(*t.data, 2026), HolidayTableSize(2026));
     EXPECT_EQ(CountGeneratedRows(*t.data, 2027), 0);
 }
 
@@ -311,7 +415,7 @@ TEST_F(StoredHolidays, GeneratingOutOfRangeLeavesTheTableAlone)
     for (int state : {-1, kFederalStateCount})
         EXPECT_FALSE(GenerateHolidayYear(*t.data, 2024, state)) << state;
     EXPECT_FALSE(GenerateHolidayYear(*t.data, 1582, kSachsen));
-    EXPECT_EQ(rows(2024, kArtGesetzlich), kHolidayTableSize);
+    EXPECT_EQ(rows(2024, kArtGesetzlich), HolidayTableSize(2024));
     EXPECT_EQ(row(2024, QStringLiteral("Buß- und Bettag")).value(QStringLiteral("AKTIV")).toInt(), 1);
 }
 
@@ -352,7 +456,7 @@ TEST_F(StoredHolidays, OnlyClosingDaysCanBeDeleted)
     EXPECT_EQ(DeleteClosingDay(*t.data, closing), TDeleteResult::Deleted);
     t.data->RollbackWork();
 
-    EXPECT_EQ(rows(2024, kArtGesetzlich), kHolidayTableSize);
+    EXPECT_EQ(rows(2024, kArtGesetzlich), HolidayTableSize(2024));
     EXPECT_EQ(rows(2024, kArtSchliesstag), 0);
     EXPECT_TRUE(t.msgs.entries().isEmpty());
 }
@@ -396,6 +500,27 @@ TEST_F(StoredHolidays, LookupFindsActiveRowsOnly)
     EXPECT_TRUE(christmasEve->Urlaub);
     EXPECT_FALSE(christmasEve->Kurzarb);
     EXPECT_FALSE(christmasEve->Unbez);
+    EXPECT_TRUE(t.msgs.entries().isEmpty());
+}
+
+TEST_F(StoredHolidays, LookupSeesTheHolidaysOfLaterLawInTheGeneratedState)
+{
+    const struct { int year; int state; QDate date; bool holiday; } cases[] = {
+        {2026, kBerlin, {2026, 3, 8}, true},   // Internationaler Frauentag
+        {2026, kBerlin, {2026, 9, 20}, false},
+        {2026, kThueringen, {2026, 9, 20}, true},   // Weltkindertag
+        {2026, kThueringen, {2026, 3, 8}, false},
+        {2022, kMecklenburgVorpommern, {2022, 3, 8}, false},
+        {2023, kMecklenburgVorpommern, {2023, 3, 8}, true},
+        {2025, kBerlin, {2025, 5, 8}, true},   // Tag der Befreiung
+        {2025, kSachsen, {2025, 5, 8}, false},
+    };
+    for (const auto& c : cases) {
+        generate(c.year, c.state);
+        TFeiertag holidays(sql());
+        holidays.LoadYear(c.year);
+        EXPECT_EQ(holidays.IsHoliday(c.date), c.holiday) << text(c.date).toStdString() << " " << c.state;
+    }
     EXPECT_TRUE(t.msgs.entries().isEmpty());
 }
 

@@ -43,6 +43,8 @@ std::string joined(const QStringList& texts) { return texts.join(QLatin1Char('|'
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
 const int kThisYear = QDate::currentDate().year();
+// The statutory rows a generated year holds.
+const int kStatutoryRows = HolidayTableSize(kThisYear);
 const QColor kRed(Qt::red);
 const QColor kNavy(0, 0, 128);
 
@@ -194,17 +196,18 @@ TEST_F(FrmFeiertage, TheWindowOffersItsChoicesAndShowsTheYearsRows)
     for (int c = 0; c < window->model().columnCount(); ++c)
         headings << window->model().headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headings, (QStringList{q("Feiertag"), q("Datum"), q("Aktiv"), q("Urlaub"), q("Kurzarb."), q("Unbezahlt")}));
-    ASSERT_EQ(window->model().rowCount(), 19);
+    ASSERT_EQ(window->model().rowCount(), kStatutoryRows);
     // In date order: Neujahr first, 2. Weihnachtstag last.
     EXPECT_EQ(window->model().value(0, QStringLiteral("BEZ")).toString(), QStringLiteral("Neujahr"));
-    EXPECT_EQ(window->model().value(18, QStringLiteral("BEZ")).toString(), QStringLiteral("2. Weihnachtstag"));
+    EXPECT_EQ(window->model().value(kStatutoryRows - 1, QStringLiteral("BEZ")).toString(),
+              QStringLiteral("2. Weihnachtstag"));
     EXPECT_TRUE(t.msgs.texts().isEmpty()) << joined(t.msgs.texts());
 }
 
 TEST_F(FrmFeiertage, AnEmptyYearAsksToInitialiseIt)
 {
     struct Case { MsgButton answer; int rows; bool recreate; };
-    const Case cases[] = {{MsgButton::Yes, 19, true}, {MsgButton::No, 0, false}};
+    const Case cases[] = {{MsgButton::Yes, kStatutoryRows, true}, {MsgButton::No, 0, false}};
     for (const Case& c : cases) {
         TestData fresh;
         fresh.msgs.answer(c.answer);
@@ -249,7 +252,7 @@ TEST_F(FrmFeiertage, OpeningShowsTheYearStateAndWeekStartOfBasis)
         EXPECT_EQ(window.calendar()->yearShown(), c.shownYear);
         EXPECT_EQ(window.calendar()->monthShown(), QDate::currentDate().month());
         EXPECT_EQ(window.monthList()->currentRow(), QDate::currentDate().month() - 1);
-        EXPECT_EQ(window.model().rowCount(), 19);
+        EXPECT_EQ(window.model().rowCount(), HolidayTableSize(c.shownYear));
         EXPECT_TRUE(fresh.msgs.texts().isEmpty()) << joined(fresh.msgs.texts());
     }
 }
@@ -261,7 +264,7 @@ TEST_F(FrmFeiertage, ChoosingAYearSwitchesTheListAndRunsTheCheck)
 {
     generate(kThisYear);
     auto window = open();
-    ASSERT_EQ(window->model().rowCount(), 19);
+    ASSERT_EQ(window->model().rowCount(), kStatutoryRows);
 
     t.msgs.answer(MsgButton::No);
     QTest::keyClick(window->yearBox(), Qt::Key_Down);
@@ -276,16 +279,16 @@ TEST_F(FrmFeiertage, ChoosingAYearSwitchesTheListAndRunsTheCheck)
     t.msgs.clear();
     QTest::keyClick(window->yearBox(), Qt::Key_Up);
     EXPECT_TRUE(t.msgs.texts().isEmpty()) << joined(t.msgs.texts());
-    EXPECT_EQ(window->model().rowCount(), 19);
+    EXPECT_EQ(window->model().rowCount(), kStatutoryRows);
     EXPECT_TRUE(window->action(QStringLiteral("actRecreate"))->isEnabled());
 
     // The state chosen before the year is the one generated.
     window->stateBox()->setCurrentIndex(12);
     t.msgs.answer(MsgButton::Yes);
     window->yearBox()->setCurrentIndex(window->yearBox()->findData(kThisYear + 2));
-    EXPECT_EQ(count(kThisYear + 2, kArtGesetzlich), 19);
+    EXPECT_EQ(count(kThisYear + 2, kArtGesetzlich), HolidayTableSize(kThisYear + 2));
     EXPECT_EQ(read(fidOf(kThisYear + 2, "Buß- und Bettag"), "AKTIV"), 1);
-    EXPECT_EQ(window->model().rowCount(), 19);
+    EXPECT_EQ(window->model().rowCount(), HolidayTableSize(kThisYear + 2));
     EXPECT_TRUE(window->action(QStringLiteral("actRecreate"))->isEnabled());
 }
 
@@ -303,7 +306,7 @@ TEST_F(FrmFeiertage, MonthAndWeekStartChangeOnlyTheDisplay)
     // Paging in the calendar keeps the month list in step.
     window->calendar()->showNextMonth();
     EXPECT_EQ(window->monthList()->currentRow(), 8);
-    EXPECT_EQ(window->model().rowCount(), 19);
+    EXPECT_EQ(window->model().rowCount(), kStatutoryRows);
     EXPECT_TRUE(t.msgs.texts().isEmpty()) << joined(t.msgs.texts());
 }
 
@@ -313,11 +316,22 @@ TEST_F(FrmFeiertage, TheDisplayMarksTheHolidaysOfTheStateShown)
     auto window = open();
     const QDate corpusChristi = EasterSunday(kThisYear).addDays(60);
     const QDate goodFriday = EasterSunday(kThisYear).addDays(-2);
-    struct Case { int state; bool corpusChristiMarked; };
-    for (const Case& c : {Case{2, false}, Case{1, true}, Case{16, false}}) {
+    const QDate womensDay(kThisYear, 3, 8), childrensDay(kThisYear, 9, 20);
+    const auto marked = [&](const QDate& day) {
+        return window->calendar()->dateTextFormat(day).foreground().color() == kRed;
+    };
+    struct Case { int state; bool corpusChristiMarked, womensDayMarked, childrensDayMarked; };
+    const Case cases[] = {
+        {2, false, true, false},   // Berlin
+        {1, true, false, false},   // Bayern
+        {15, true, false, true},   // Thüringen
+        {16, false, false, false},
+    };
+    for (const Case& c : cases) {
         window->stateBox()->setCurrentIndex(c.state);
-        EXPECT_EQ(window->calendar()->dateTextFormat(corpusChristi).foreground().color() == kRed, c.corpusChristiMarked)
-            << c.state;
+        EXPECT_EQ(marked(corpusChristi), c.corpusChristiMarked) << c.state;
+        EXPECT_EQ(marked(womensDay), c.womensDayMarked) << c.state;
+        EXPECT_EQ(marked(childrensDay), c.childrensDayMarked) << c.state;
         EXPECT_EQ(window->calendar()->dateTextFormat(goodFriday).foreground().color(), kRed);
     }
     // Choosing a state changes only the display: the stored year stays as generated.
@@ -346,11 +360,11 @@ TEST_F(FrmFeiertage, RecreateAsksAndKeepsClosingDays)
         t.msgs.answer(c.answer);
         window->action(QStringLiteral("actRecreate"))->trigger();
         EXPECT_EQ(t.msgs.texts(), QStringList{msg(kMsgYearInitialised).arg(kThisYear)});
-        EXPECT_EQ(count(kThisYear, kArtGesetzlich), 19);
+        EXPECT_EQ(count(kThisYear, kArtGesetzlich), kStatutoryRows);
         EXPECT_EQ(count(kThisYear, kArtSchliesstag), 1);
         EXPECT_EQ(read(closing, "ART"), kArtSchliesstag);
         EXPECT_EQ(read(fidOf(kThisYear, "Neujahr"), "AKTIV"), c.regenerated ? 1 : 0);
-        EXPECT_EQ(window->model().rowCount(), 20);
+        EXPECT_EQ(window->model().rowCount(), kStatutoryRows + 1);
     }
 }
 
@@ -430,7 +444,7 @@ TEST_F(FrmFeiertage, TheDialogStoresAClosingDay)
         EXPECT_EQ(read(fid, "KURZARB"), e.stored.shortTime ? 1 : 0) << e.name;
         EXPECT_EQ(read(fid, "UNBEZ"), e.stored.unpaid ? 1 : 0) << e.name;
         // The list shows the new row, selected, and the calendar its day.
-        EXPECT_EQ(window->model().rowCount(), 19 + closingDays);
+        EXPECT_EQ(window->model().rowCount(), kStatutoryRows + closingDays);
         EXPECT_EQ(window->selectedKey(), fid);
         EXPECT_EQ(window->calendar()->selectedDate(), day);
         EXPECT_EQ(window->holidayLabel()->text(), q(e.name));
@@ -465,9 +479,9 @@ TEST_F(FrmFeiertage, DeletingAStatutoryHolidayOnlyWarns)
     ASSERT_EQ(t.msgs.entries().size(), 1);
     EXPECT_EQ(t.msgs.entries()[0].kind, MsgKind::Warning);
     EXPECT_EQ(t.msgs.entries()[0].text, msg(kMsgStatutoryNotDeletable));
-    EXPECT_EQ(count(kThisYear, kArtGesetzlich), 19);
+    EXPECT_EQ(count(kThisYear, kArtGesetzlich), kStatutoryRows);
     EXPECT_GT(fidOf(kThisYear, "Ostermontag"), 0);
-    EXPECT_EQ(window->model().rowCount(), 19);
+    EXPECT_EQ(window->model().rowCount(), kStatutoryRows);
 }
 
 TEST_F(FrmFeiertage, DeletingAClosingDayNeedsJa)
@@ -486,8 +500,8 @@ TEST_F(FrmFeiertage, DeletingAClosingDayNeedsJa)
         EXPECT_EQ(t.msgs.texts(), QStringList{q("Soll der Eintrag\rBetriebsferien  %1\rjetzt gelöscht werden ?")
                                                   .arg(dateText(day))});
         EXPECT_EQ(count(kThisYear, kArtSchliesstag), c.left);
-        EXPECT_EQ(count(kThisYear, kArtGesetzlich), 19);
-        EXPECT_EQ(window->model().rowCount(), 19 + c.left);
+        EXPECT_EQ(count(kThisYear, kArtGesetzlich), kStatutoryRows);
+        EXPECT_EQ(window->model().rowCount(), kStatutoryRows + c.left);
     }
     EXPECT_EQ(read(closing, "FID"), 0);
 }
@@ -509,7 +523,7 @@ TEST_F(FrmFeiertage, ThePopupOnListAndCalendarOffersInsertAndDelete)
     ASSERT_TRUE(clickRow(*window, "Neujahr"));
     window->action(QStringLiteral("actPopupDelete"))->trigger();
     EXPECT_EQ(t.msgs.texts(), QStringList{msg(kMsgStatutoryNotDeletable)});
-    EXPECT_EQ(count(kThisYear, kArtGesetzlich), 19);
+    EXPECT_EQ(count(kThisYear, kArtGesetzlich), kStatutoryRows);
 }
 
 // ---------------------------------------------------------------------------------------

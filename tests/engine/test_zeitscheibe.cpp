@@ -212,13 +212,17 @@ protected:
         std::map<int, int> expectedStatus;
         for (const auto& [id, time] : inserted)
             expectedStatus[id] = 0;
+        // Bookings of the days around the period are read but flagged when their own days are.
         for (const TZeitscheibeDat& b : slice.Bookings())
-            if (b.id != 0)
+            if (b.id != 0 && slice.InPeriod(b))
                 expectedStatus[b.id] = b.status;
         EXPECT_EQ(storedStatus(employee), expectedStatus);
 
         const Marker m = marker(employee);
-        if (c.ok) {
+        const bool flagged = std::any_of(slice.Bookings().begin(), slice.Bookings().end(),
+                                         [&](const TZeitscheibeDat& b) { return slice.InPeriod(b) && b.status != 0; });
+        EXPECT_EQ(flagged, slice.ErrorCount() > 0);
+        if (!flagged) {
             EXPECT_EQ(m.fehler, 0);
             EXPECT_FALSE(m.von.isValid());
             EXPECT_FALSE(m.bis.isValid());
@@ -260,21 +264,39 @@ TEST_F(Zeitscheibe, BookingsAreOrderedByTimeThenKind)
 // ---------------------------------------------------------------------------------------------
 // A shift that began the day before the period
 
-TEST_F(Zeitscheibe, AShiftFromThePreviousDayGetsAComeAtOneMinutePastMidnight)
+TEST_F(Zeitscheibe, AShiftFromThePreviousDayIsReadWhole)
 {
+    // The day before the period belongs to the working list: a night shift keeps its come.
     runAll({
-        {"open come the evening before", plausib(false), "-1 22:00 kommt | 06:00 geht",
-         "00:01 kommt neu | 06:00 geht", true},
-        {"exactly 24 hours before", plausib(false), "-1 06:00 kommt | 06:00 geht", "00:01 kommt neu | 06:00 geht", true},
-        {"a break start after the come is not relevant", plausib(false), "-1 22:00 kommt | -1 23:00 inPause | 06:00 geht",
-         "00:01 kommt neu | 06:00 geht", true},
+        {"open come the evening before", plausib(false), "-1 22:00 kommt | 06:00 geht", "-1 22:00 kommt | 06:00 geht",
+         true},
+        {"exactly 24 hours before: flagged as within a longer period, the come on its own day",
+         plausib(false), "-1 06:00 kommt | 06:00 geht", "-1 06:00 kommt !1 | 06:00 geht !4", false},
         {"an open order continues as an order", plausib(false), "-1 22:00 auBeginn | 06:00 auEnde",
-         "00:01 auBeginn neu | 06:00 auEnde", true},
-        {"same begin again with plausibility: carried, the second come removed", plausib(true),
-         "-1 22:00 kommt | 06:00 kommt", "00:01 kommt neu", true},
-        {"same begin again without plausibility: nothing added", plausib(false), "-1 22:00 kommt | 06:00 kommt",
-         "06:00 kommt", true},
-        {"another begin kind is not continued", plausib(true), "-1 22:00 kommt | 06:00 laBeginn", "06:00 laBeginn", true},
+         "-1 22:00 auBeginn | 06:00 auEnde", true},
+        {"same begin again with plausibility: the second come is removed", plausib(true),
+         "-1 22:00 kommt | 06:00 kommt", "-1 22:00 kommt", false},
+        {"same begin again without plausibility: the earlier come is flagged on its own day", plausib(false),
+         "-1 22:00 kommt | 06:00 kommt", "-1 22:00 kommt !1 | 06:00 kommt", true},
+        {"a break start before midnight and the go after it: the presence ends at the break", plausib(false),
+         "-1 22:00 kommt | -1 23:00 inPause | 06:00 geht", "-1 22:00 kommt | -1 23:00 geht", false},
+    });
+}
+
+TEST_F(Zeitscheibe, AShiftFromBeforeTheWorkingListGetsAComeAtOneMinutePastMidnight)
+{
+    // Two days before the period: the working list starts the day before it, with a come
+    // at 00:01 carried from the open begin before.
+    runAll({
+        {"open come", plausib(false), "-2 22:00 kommt | -1 06:00 geht | 08:00 kommt | 16:00 geht",
+         "-1 00:01 kommt neu | -1 06:00 geht | 08:00 kommt | 16:00 geht", true},
+        {"an open order continues as an order", plausib(false), "-2 22:00 auBeginn | -1 06:00 auEnde | -1 06:05 geht | 08:00 kommt",
+         "-1 00:01 auBeginn neu | -1 06:00 auEnde | -1 06:05 geht | 08:00 kommt", true},
+        {"another begin kind is not continued", plausib(true), "-2 22:00 kommt | -1 06:00 laBeginn | -1 07:00 geht | 08:00 kommt",
+         "-1 06:00 laBeginn | -1 07:00 geht | 08:00 kommt", true},
+        {"a go without an open begin before it is left to its own day", plausib(false),
+         "-2 08:00 kommt | -2 16:00 geht | -1 06:00 geht | 08:00 kommt | 16:00 geht",
+         "-1 06:00 geht !4 | 08:00 kommt | 16:00 geht", true},
     });
 }
 
@@ -282,23 +304,26 @@ TEST_F(Zeitscheibe, AGoWithoutOpenBeginBeforeItIsAKommtBuchung)
 {
     runAll({
         {"no booking the day before", plausib(false), "06:00 geht", "06:00 geht !4", false},
-        {"the previous day ended with a go", plausib(false), "-1 08:00 kommt | -1 16:00 geht | 06:00 geht",
-         "06:00 geht !4", false},
-        {"the come lies more than 24 hours back", plausib(false), "-1 05:59 kommt | 06:00 geht", "06:00 geht !4", false},
+        {"the come lies more than 24 hours back", plausib(false), "-1 05:59 kommt | 06:00 geht",
+         "-1 05:59 kommt !1 | 06:00 geht !4", false},
+        {"a go after a finished shift the day before replaces its go, as within a longer period", plausib(false),
+         "-1 08:00 kommt | -1 16:00 geht | 06:00 geht", "-1 08:00 kommt | 06:00 geht", true},
     });
 }
 
 TEST_F(Zeitscheibe, TheCarriedBeginKeepsWageTypeAndOrderButNoCostCentre)
 {
     const int employee = addEmployee(addModel(plausib(false)));
-    book(employee, tv::fromDateAndTime(kDay.addDays(-1), QTime(22, 0)), 5, 0,
+    book(employee, tv::fromDateAndTime(kDay.addDays(-2), QTime(22, 0)), 5, 0,
          {u"ZS_LAID"_s, 7, u"ZS_AUFTRAG"_s, u"A-17"_s, u"ZS_KST"_s, u"K1"_s, u"ZS_KTR"_s, u"T1"_s});
-    book(employee, tv::fromDateAndTime(kDay, QTime(6, 0)), 2);
+    book(employee, tv::fromDateAndTime(kDay.addDays(-1), QTime(6, 0)), 2);
+    book(employee, tv::fromDateAndTime(kDay, QTime(8, 0)), 1);
+    book(employee, tv::fromDateAndTime(kDay, QTime(16, 0)), 2);
 
     TZeitmodell model(t.data->Sql);
     TZeitscheibe slice(*t.data, model);
     EXPECT_TRUE(slice.LoadBookings(employee, kDay, kDay));
-    ASSERT_EQ(slice.Bookings().size(), 2u);
+    ASSERT_EQ(slice.Bookings().size(), 4u);
     const TZeitscheibeDat& carried = slice.Bookings().front();
     EXPECT_EQ(carried.id, 0);
     EXPECT_EQ(carried.kind, 5);
@@ -307,9 +332,9 @@ TEST_F(Zeitscheibe, TheCarriedBeginKeepsWageTypeAndOrderButNoCostCentre)
     EXPECT_EQ(carried.order, u"A-17"_s);
     EXPECT_TRUE(carried.costCentre.isEmpty());
     EXPECT_TRUE(carried.costUnit.isEmpty());
-    EXPECT_EQ(carried.booked, tv::fromDateAndTime(kDay, QTime(0, 1)));
+    EXPECT_EQ(carried.booked, tv::fromDateAndTime(kDay.addDays(-1), QTime(0, 1)));
     EXPECT_EQ(carried.effective, carried.booked);
-    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZEITBU WHERE ZS_MAID = ?"_s, {employee}).value(0).value(0).toInt(), 2);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZEITBU WHERE ZS_MAID = ?"_s, {employee}).value(0).value(0).toInt(), 4);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,19 +346,26 @@ TEST_F(Zeitscheibe, AnUnclosedBeginGetsTheAutomaticGo)
     runAll({
         {"before the next day's come, and at the end of the period", autoGo(six, eight),
          "08:00 kommt | +1 08:00 kommt", "08:00 kommt | 18:00 geht neu | +1 08:00 kommt | +1 18:00 geht neu", true, 2},
-        {"next day's come outside the period", autoGo(six, eight), "08:00 kommt | +1 08:00 kommt",
+        {"the next day is read whole", autoGo(six, eight), "08:00 kommt | +1 08:00 kommt",
+         "08:00 kommt | 18:00 geht neu | +1 08:00 kommt | +1 18:00 geht neu", true},
+        {"the day after the working list is not completed", autoGo(six, eight), "08:00 kommt | +2 08:00 kommt",
          "08:00 kommt | 18:00 geht neu", true},
         {"a go before the latest time closes the begin", autoGo(six, eight), "08:00 kommt | 19:00 geht",
          "08:00 kommt | 19:00 geht", true},
         {"a begin after the latest time gets the go inserted before it", autoGo(six, eight),
-         "08:00 kommt | 21:00 laBeginn", "08:00 kommt | 18:00 geht neu | 21:00 laBeginn", true},
+         "08:00 kommt | 21:00 laBeginn", "08:00 kommt | 18:00 geht neu | 21:00 laBeginn | +1 18:00 geht neu", true},
         {"a come after the go time gets the next day's go", autoGo(six, eight), "19:00 kommt",
          "19:00 kommt | +1 18:00 geht neu", true, 2},
         {"a come exactly at the go time gets the next day's go", autoGo(six, eight), "18:00 kommt",
          "18:00 kommt !1 | +1 18:00 geht !4 neu", false, 2},
-        {"the next day's go lies after the period", autoGo(six, eight), "19:00 kommt", "19:00 kommt", true},
-        {"a go time at the very end of the last day is not appended", autoGo(QTime(23, 59, 59, 999), QTime(0, 0)),
-         "08:00 kommt", "08:00 kommt", true},
+        {"the next day's go lies after the period: it is read all the same", autoGo(six, eight), "19:00 kommt",
+         "19:00 kommt | +1 18:00 geht neu", true},
+        {"the go after the working list is not appended", autoGo(six, eight), "+1 19:00 kommt", "+1 19:00 kommt",
+         false},
+        {"a go time at the very end of the working list is not appended", autoGo(QTime(23, 59, 59, 999), QTime(0, 0)),
+         "+1 08:00 kommt", "+1 08:00 kommt", false},
+        {"a go time at the very end of the period's last day is appended", autoGo(QTime(23, 59, 59, 999), QTime(0, 0)),
+         "08:00 kommt", "08:00 kommt | 23:59:59.999 geht neu", true},
         {"a go time at the very end of an earlier day is appended", autoGo(QTime(23, 59, 59, 999), QTime(0, 0)),
          "08:00 kommt", "08:00 kommt | 23:59:59.999 geht neu", true, 2},
         {"with plausibility a second come keeps the first one's go", autoGo(six, eight, true),
@@ -345,16 +377,20 @@ TEST_F(Zeitscheibe, AnUnclosedBeginGetsTheAutomaticGo)
 
 TEST_F(Zeitscheibe, TheAutomaticGoLooksAtTheNextDayUpToTheLatestTime)
 {
+    // On the last day of the working list, one day after the period, so that its next day
+    // is read only to look ahead.
     const QTime eleven(23, 0), two(2, 0);
     runAll({
-        {"a go the next day before the latest time", autoGo(eleven, two), "08:00 kommt | +1 01:00 geht", "08:00 kommt",
-         true},
-        {"a go the next day after the latest time", autoGo(eleven, two), "08:00 kommt | +1 03:00 geht",
-         "08:00 kommt | 23:00 geht neu", true},
-        {"a come before the latest time without plausibility", autoGo(eleven, two), "08:00 kommt | +1 01:00 kommt",
-         "08:00 kommt", true},
-        {"a come before the latest time with plausibility", autoGo(eleven, two, true), "08:00 kommt | +1 01:00 kommt",
-         "08:00 kommt | 23:00 geht neu", true},
+        {"a go the next day before the latest time", autoGo(eleven, two), "+1 08:00 kommt | +2 01:00 geht",
+         "+1 08:00 kommt", false},
+        {"a go the next day after the latest time", autoGo(eleven, two), "+1 08:00 kommt | +2 03:00 geht",
+         "+1 08:00 kommt | +1 23:00 geht neu", false},
+        {"a come before the latest time without plausibility", autoGo(eleven, two), "+1 08:00 kommt | +2 01:00 kommt",
+         "+1 08:00 kommt", false},
+        {"a come before the latest time with plausibility", autoGo(eleven, two, true), "+1 08:00 kommt | +2 01:00 kommt",
+         "+1 08:00 kommt | +1 23:00 geht neu", false},
+        {"within the working list the go is simply read", autoGo(eleven, two), "08:00 kommt | +1 01:00 geht",
+         "08:00 kommt | +1 01:00 geht", true},
     });
 }
 
@@ -373,19 +409,22 @@ TEST_F(Zeitscheibe, TheNextDaysAutomaticGoComesFromTheNextDaysModel)
 
 TEST_F(Zeitscheibe, TwoGosAroundMidnightEndTheShiftAtTheLastMillisecond)
 {
+    // At the end of the working list, one day after the period.
     runAll({
-        {"with plausibility", plausib(true), "20:00 kommt | 23:00 geht | +1 06:00 geht",
-         "20:00 kommt | 23:59:59.999 geht neu", true},
-        {"without plausibility", plausib(false), "20:00 kommt | 23:00 geht | +1 06:00 geht", "20:00 kommt | 23:00 geht",
-         true},
-        {"the next day starts with a come", plausib(true), "20:00 kommt | 23:00 geht | +1 06:00 kommt",
-         "20:00 kommt | 23:00 geht", true},
-        {"the begin lies a whole day before the next day's go", plausib(true), "05:00 kommt | 23:00 geht | +1 06:00 geht",
-         "05:00 kommt | 23:00 geht", true},
+        {"with plausibility", plausib(true), "+1 20:00 kommt | +1 23:00 geht | +2 06:00 geht",
+         "+1 20:00 kommt | +1 23:59:59.999 geht neu", false},
+        {"without plausibility", plausib(false), "+1 20:00 kommt | +1 23:00 geht | +2 06:00 geht",
+         "+1 20:00 kommt | +1 23:00 geht", false},
+        {"the next day starts with a come", plausib(true), "+1 20:00 kommt | +1 23:00 geht | +2 06:00 kommt",
+         "+1 20:00 kommt | +1 23:00 geht", false},
+        {"the begin lies a whole day before the next day's go", plausib(true),
+         "+1 05:00 kommt | +1 23:00 geht | +2 06:00 geht", "+1 05:00 kommt | +1 23:00 geht", false},
+        {"after an automatic go", autoGo(QTime(23, 0), QTime(2, 0), true), "+1 08:00 kommt | +2 03:00 geht",
+         "+1 08:00 kommt | +1 23:59:59.999 geht neu", false},
+        {"within the working list the later go replaces the earlier one", plausib(true),
+         "20:00 kommt | 23:00 geht | +1 06:00 geht", "20:00 kommt | +1 06:00 geht", true},
         {"no begin within a day before the go", plausib(true), "08:00 kommt | +1 09:00 geht | +2 06:00 geht",
-         "08:00 kommt !1 | +1 09:00 geht !4", false, 2},
-        {"after an automatic go", autoGo(QTime(23, 0), QTime(2, 0), true), "08:00 kommt | +1 03:00 geht",
-         "08:00 kommt | 23:59:59.999 geht neu", true},
+         "08:00 kommt !1 | +1 09:00 geht !4 | +2 06:00 geht !4", false, 2},
     });
 }
 
@@ -530,10 +569,10 @@ TEST_F(Zeitscheibe, ComeAndGoAreRoundedInsideTheWindow)
         {"breaks are not rounded with come and go", rounding(15, six, QTime(18, 0)),
          "08:07 kommt | 12:07 inPause | 12:38 ausPause | 17:07 geht",
          "08:07 kommt ->08:00 | 12:07 inPause | 12:38 ausPause | 17:07 geht ->17:00", true},
-        {"an added come is rounded", rounding(15, QTime(0, 0), eight), "-1 22:00 kommt | 06:07 geht",
-         "00:01 kommt ->00:00 neu | 06:07 geht ->06:00", true},
-        {"an added come is judged from its own day", rounding(15, ten, six), "-1 22:00 kommt | 06:07 geht",
-         "00:01 kommt neu | 06:07 geht", true},
+        {"the come of the day before is rounded by its own time", rounding(15, QTime(0, 0), eight),
+         "-1 22:07 kommt | 06:07 geht", "-1 22:07 kommt | 06:07 geht ->06:00", true},
+        {"a window over midnight is judged from the booking's own day", rounding(15, ten, six),
+         "-1 22:07 kommt | 06:07 geht", "-1 22:07 kommt ->-1 22:00 | 06:07 geht", true},
         {"nothing is rounded when a booking is flagged", rounding(15, six, eight), "07:07 kommt | 07:30 ausPause",
          "07:07 kommt | 07:30 ausPause !2", false},
     });
@@ -598,9 +637,10 @@ TEST_F(Zeitscheibe, ALoadResetsTheOldStatusCodesOfThePeriodOnly)
 
     const std::map<int, int> expected{{before1, 5}, {before2, 5}, {come, 0}, {go, 0}, {after, 3}};
     EXPECT_EQ(storedStatus(employee), expected);
-    ASSERT_EQ(slice.Bookings().size(), 2u);
-    EXPECT_EQ(slice.Bookings()[0].status, 0);
-    EXPECT_EQ(slice.Bookings()[1].status, 0);
+    // The days around the period are read along, their stored status codes left alone.
+    ASSERT_EQ(slice.Bookings().size(), 5u);
+    for (const TZeitscheibeDat& b : slice.Bookings())
+        EXPECT_EQ(b.status, slice.InPeriod(b) ? 0 : (b.id == after ? 3 : 5));
     const Marker m = marker(employee);
     EXPECT_EQ(m.fehler, 0);
     EXPECT_EQ(m.von, QDate(2024, 2, 1));
@@ -617,7 +657,8 @@ TEST_F(Zeitscheibe, APeriodWithoutBookingsReturnsFalseAfterTheReset)
     TZeitmodell model(t.data->Sql);
     TZeitscheibe slice(*t.data, model);
     EXPECT_FALSE(slice.LoadBookings(employee, kDay, kDay));
-    EXPECT_TRUE(slice.Bookings().empty());
+    ASSERT_EQ(slice.Bookings().size(), 1u);   // the day before is read along, but not checked
+    EXPECT_FALSE(slice.InPeriod(slice.Bookings().front()));
     EXPECT_EQ(storedStatus(employee), (std::map<int, int>{{previous, 4}}));
     const Marker m = marker(employee);
     EXPECT_EQ(m.fehler, 0);

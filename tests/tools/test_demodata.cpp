@@ -191,7 +191,7 @@ TEST_P(DemoMonth, EmployeesBadgesAndBookingsOnTheWorkingDays)
     EXPECT_EQ(rows(data, u"SELECT SUM(GRP_ANZ) FROM GRUPPEN"_s)[0][0].toInt(), count);
     EXPECT_EQ(rows(data, u"SELECT COUNT(*) FROM LOHNARTEN WHERE LA_TERM <> 1"_s)[0][0].toInt(), 0);
     for (int year = mc.month.year(); year <= (mc.month.month() == 12 ? mc.month.year() + 1 : mc.month.year()); ++year)
-        EXPECT_EQ(CountGeneratedRows(data, year), kHolidayTableSize) << year;
+        EXPECT_EQ(CountGeneratedRows(data, year), HolidayTableSize(year)) << year;
 }
 
 INSTANTIATE_TEST_SUITE_P(
