@@ -150,7 +150,7 @@ TEST(MinutenKarte, WageTypeIsSetOrKeptAndTextsAreSetOnlyWhereGiven)
 // ---------------------------------------------------------------------------------------------
 // Night window
 
-TEST(MinutenKarte, NightIsMarkedOnTheWindowOfDayOneAndItsContinuationIntoDayTwo)
+TEST(MinutenKarte, NightIsMarkedOnTheWindowOfEveryDayOfTheMap)
 {
     struct Case { const char* name; TimeMs nb, ne; TimeMs from, to; const char* night; };
     const Case cases[] = {
@@ -158,11 +158,14 @@ TEST(MinutenKarte, NightIsMarkedOnTheWindowOfDayOneAndItsContinuationIntoDayTwo)
         {"22-06, shift ending after 06:00 on day 2", clockTime(22, 0), clockTime(6, 0), at(21, 0), on(1, 7, 0),
          "22:00-+1 06:00"},
         {"22-06, early shift on day 1", clockTime(22, 0), clockTime(6, 0), at(5, 0), at(7, 0), "05:00-06:00"},
-        {"22-06, day 2 after 22:00 is not night", clockTime(22, 0), clockTime(6, 0), on(1, 21, 0), on(1, 23, 0), ""},
+        {"22-06, day 2 after 22:00 is night too", clockTime(22, 0), clockTime(6, 0), on(1, 21, 0), on(1, 23, 0),
+         "+1 22:00-+1 23:00"},
         {"22-06, day shift", clockTime(22, 0), clockTime(6, 0), at(8, 0), at(16, 0), ""},
         {"window within the day", clockTime(13, 0), clockTime(14, 0), at(12, 0), at(15, 0), "13:00-14:00"},
-        {"a window not over midnight is night on day 1 only", clockTime(0, 0), clockTime(6, 0), at(20, 0), on(1, 5, 0),
-         ""},
+        {"a window not over midnight is night on day 2 as well", clockTime(0, 0), clockTime(6, 0), at(20, 0),
+         on(1, 5, 0), "+1 00:00-+1 05:00"},
+        {"a window not over midnight on both days", clockTime(0, 0), clockTime(6, 0), at(3, 0), on(1, 2, 0),
+         "03:00-06:00, +1 00:00-+1 02:00"},
         {"begin equals end: no night", clockTime(22, 0), clockTime(22, 0), at(20, 0), on(1, 4, 0), ""},
         {"unset window (00:00-00:00): no night", 0, 0, at(0, 0), on(1, 4, 0), ""},
     };
@@ -190,7 +193,7 @@ TEST(MinutenKarte, NightWindowSecondsDoNotMatter)
 // ---------------------------------------------------------------------------------------------
 // Fixed breaks
 
-TEST(MinutenKarte, FixedBreakMarksOnlyPresentSlotsOfDayOne)
+TEST(MinutenKarte, FixedBreakMarksOnlyPresentSlotsOnEveryDayOfTheMap)
 {
     struct Case { const char* name; TimeMs from, to; TimeMs v, b; const char* breaks; };
     const Case cases[] = {
@@ -198,12 +201,14 @@ TEST(MinutenKarte, FixedBreakMarksOnlyPresentSlotsOfDayOne)
         {"reaching before the come", at(8, 0), at(16, 30), clockTime(7, 0), clockTime(8, 30), "08:00-08:30"},
         {"after the go", at(8, 0), at(12, 0), clockTime(12, 0), clockTime(12, 45), ""},
         {"same begin and end", at(8, 0), at(16, 30), clockTime(12, 0), clockTime(12, 0), ""},
-        {"given end to begin: the length counts from the first time", at(8, 0), at(16, 30), clockTime(12, 45),
-         clockTime(12, 0), "12:45-13:30"},
-        {"night shift: the time is taken on day 1, not day 2", at(20, 0), on(1, 4, 0), clockTime(2, 0),
-         clockTime(2, 30), ""},
-        {"a break over midnight runs its minute count from day 1", at(20, 0), on(1, 4, 0), clockTime(23, 30),
-         clockTime(0, 30), "23:30-+1 04:00"},
+        {"begin and end swapped (longer than half a day): no break", at(8, 0), at(16, 30), clockTime(12, 45),
+         clockTime(12, 0), ""},
+        {"night shift: the break on day 2", at(20, 0), on(1, 4, 0), clockTime(2, 0), clockTime(2, 30),
+         "+1 02:00-+1 02:30"},
+        {"a break over midnight: its own length, on both days", at(20, 0), on(1, 4, 0), clockTime(23, 30),
+         clockTime(0, 30), "23:30-+1 00:30"},
+        {"a break over midnight reaching a day shift's early start", at(0, 10), at(8, 0), clockTime(23, 30),
+         clockTime(0, 30), "00:10-00:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
