@@ -320,29 +320,253 @@ TEST_F(Abrechenlauf, WeekendAndHolidayWorkIsCountedSeparately)
     }
 }
 
-TEST_F(Abrechenlauf, EvaluatingTheFirstDayOfANightShiftLeavesTheSecondDayAlone)
+TEST_F(Abrechenlauf, EachDayOfANightShiftIsEvaluatedWholeAndAlone)
 {
     const int employee = addEmployee(addModel(target(8) + night(QTime(22, 0), QTime(6, 0))));
     bookAll(employee, "20:00 kommt | +1 04:00 geht");
-    evaluate(employee, kDay, kDay.addDays(1));
-    const std::string secondDay = day(employee, kDay.addDays(1)).toStdString();
-    ASSERT_EQ(secondDay, "ist=240 soll=480 ps=0 nacht=240 gleit=-240 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00");
-    const QStringList before = componentList(employee);
-    ASSERT_EQ(before.size(), 2);
+    const std::string firstDay = "ist=240 soll=480 ps=0 nacht=120 gleit=-240 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59";
+    const std::string secondDay = "ist=240 soll=480 ps=0 nacht=240 gleit=-240 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00";
 
-    // The period of day 1 holds only the come: the shift is the next day's business.
+    // Day 1 alone sees the go of the next day: its four hours count, day 2 is not touched.
     evaluate(employee, kDay, kDay);
-    EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(), secondDay);
-    EXPECT_EQ(components(employee), "06.03 00:00-04:00 04:00:00 la0 st1");
-    EXPECT_EQ(before.value(1).toStdString(), "06.03 00:00-04:00 04:00:00 la0 st1");
-
-    // Day 2 alone picks the shift up from one minute past midnight; day 1 stays as it was.
-    const std::string firstDay = day(employee, kDay).toStdString();
-    evaluate(employee, kDay.addDays(1), kDay.addDays(1));
-    EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(),
-              "ist=239 soll=480 ps=0 nacht=239 gleit=-241 ue=0 sa=0 so=0 ft=0 00:01:00-04:00:00");
     EXPECT_EQ(day(employee, kDay).toStdString(), firstDay);
-    EXPECT_EQ(components(employee), "06.03 00:01-04:00 03:59:00 la0 st1");
+    EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(),
+              "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null");
+    EXPECT_EQ(components(employee), "05.03 20:00-06.03 00:00 04:00:00 la0 st1");
+
+    // Day 2 alone sees the come of the day before: from midnight, not from 00:01.
+    evaluate(employee, kDay.addDays(1), kDay.addDays(1));
+    EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(), secondDay);
+    EXPECT_EQ(day(employee, kDay).toStdString(), firstDay);
+    EXPECT_EQ(components(employee), "05.03 20:00-06.03 00:00 04:00:00 la0 st1 | 06.03 00:00-04:00 04:00:00 la0 st1");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A day's result does not depend on the period it is evaluated in
+
+class AbrechenlaufPeriods : public Abrechenlauf
+{
+protected:
+    // Every day of first..last with its components, as stored.
+    QStringList snapshot(int employee, const QDate& first, const QDate& last)
+    {
+        QStringList out;
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            out << d.toString(u"dd.MM.yyyy "_s) + day(employee, d);
+        out << componentList(employee);
+        return out;
+    }
+    // Forgets every result of the employee, so that each way of evaluating starts afresh.
+    void forget(int employee)
+    {
+        exec(u"DELETE FROM ZBKOMP WHERE MAID = ?"_s, {employee});
+        exec(u"UPDATE MIKAL SET MIKAL_IST = 0, MIKAL_SOLL = 0, MIKAL_PSDAUER = 0, MIKAL_NACHT = 0, MIKAL_GLEIT = 0, "
+             "MIKAL_UEBERST = 0, MIKAL_SA = 0, MIKAL_SO = 0, MIKAL_FEIERTG = 0, MIKAL_BEG = NULL, MIKAL_END = NULL "
+             "WHERE MIKAL_MAID = ?"_s,
+             {employee});
+    }
+    // Evaluates first..last in pieces of `days` days.
+    void evaluateInPieces(int employee, const QDate& first, const QDate& last, int days)
+    {
+        for (QDate from = first; from <= last; from = from.addDays(days))
+            evaluate(employee, from, std::min(last, from.addDays(days - 1)));
+    }
+};
+
+TEST_F(AbrechenlaufPeriods, ADayComesOutTheSameAloneInAWeekAndInAMonth)
+{
+    holiday(QDate(2025, 1, 1), u"Neujahr"_s);
+    holiday(QDate(2023, 12, 25), u"1. Weihnachtstag"_s);
+    struct Case
+    {
+        const char* name;
+        QVariantList model;
+        const char* bookings;   // days from `first`
+        QDate first, last;
+    };
+    const QVariantList nightModel = target(8) + night(QTime(22, 0), QTime(6, 0));
+    const QVariantList rounded = target(8) + QVariantList{u"WMOD_RDWERT"_s, 5, u"WMOD_RDBEG"_s, QTime(0, 0),
+                                                          u"WMOD_RDEND"_s, QTime(23, 59, 59)};
+    const Case cases[] = {
+        {"day shifts with a break", target(8),
+         "08:00 kommt | 12:00 inPause | 12:30 ausPause | 16:30 geht | +1 07:00 kommt | +1 15:00 geht"
+         " | +6 08:00 kommt | +6 17:00 geht",
+         QDate(2024, 3, 4), QDate(2024, 3, 31)},
+        {"night shifts over every midnight of a week", nightModel,
+         "20:00 kommt | +1 04:00 geht | +1 20:00 kommt | +2 04:00 geht | +2 22:00 kommt | +3 06:00 geht"
+         " | +6 21:00 kommt | +7 05:00 geht | +13 23:00 kommt | +14 07:00 geht",
+         QDate(2024, 3, 4), QDate(2024, 3, 31)},
+        {"a shift ending exactly at midnight", nightModel,
+         "16:00 kommt | +1 00:00 geht | +1 16:00 kommt | +2 00:00 geht | +7 16:00 kommt | +8 00:00 geht",
+         QDate(2024, 3, 4), QDate(2024, 3, 31)},
+        {"rounding across midnight", rounded,
+         "20:00 kommt | 23:58 geht | +1 23:58 kommt | +2 06:02 geht | +6 18:00 kommt | +7 00:02 geht",
+         QDate(2024, 3, 4), QDate(2024, 3, 31)},
+        {"across the year boundary", nightModel,
+         "+4 08:00 kommt | +4 16:00 geht | +6 20:00 kommt | +7 04:00 geht | +7 20:00 kommt | +8 04:00 geht",
+         QDate(2024, 12, 25), QDate(2025, 1, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(c.model));
+        bookAll(employee, c.bookings, c.first);
+        evaluate(employee, c.first, c.last);
+        const QStringList whole = snapshot(employee, c.first, c.last);
+        for (int days : {7, 1}) {
+            SCOPED_TRACE(days == 1 ? "day by day" : "week by week");
+            forget(employee);
+            evaluateInPieces(employee, c.first, c.last, days);
+            EXPECT_EQ(snapshot(employee, c.first, c.last).join(u'\n').toStdString(), whole.join(u'\n').toStdString());
+        }
+    }
+}
+
+TEST_F(AbrechenlaufPeriods, RoundingAcrossMidnightFilesTheShiftUnderOneDay)
+{
+    // Come and go rounded to 5 minutes all day: a come at 23:58 becomes 00:00 of the next
+    // day, a go at 00:02 becomes 00:00 of its own day.
+    const QVariantList rounded = target(8) + QVariantList{u"WMOD_RDWERT"_s, 5, u"WMOD_RDBEG"_s, QTime(0, 0),
+                                                          u"WMOD_RDEND"_s, QTime(23, 59, 59)};
+    struct Case { const char* name; const char* bookings; const char* day1; const char* day2; const char* components; };
+    const Case cases[] = {
+        {"a come rounded past midnight works on the next day", "23:58 kommt | +1 06:02 geht",
+         "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null",
+         "ist=360 soll=480 ps=0 nacht=0 gleit=-120 ue=0 sa=0 so=0 ft=0 00:00:00-06:00:00",
+         "06.03 00:00-06:00 06:00:00 la0 st1"},
+        {"a go rounded back to midnight ends the first day", "18:00 kommt | +1 00:02 geht",
+         "ist=360 soll=480 ps=0 nacht=0 gleit=-120 ue=0 sa=0 so=0 ft=0 18:00:00-23:59:59",
+         "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null",
+         "05.03 18:00-06.03 00:00 06:00:00 la0 st1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(rounded));
+        bookAll(employee, c.bookings);
+        evaluate(employee, kDay, kDay.addDays(1));
+        EXPECT_EQ(day(employee, kDay).toStdString(), std::string(c.day1));
+        EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(), std::string(c.day2));
+        EXPECT_EQ(components(employee), std::string(c.components));
+    }
+}
+
+TEST_F(Abrechenlauf, FixedBreaksAndNightWindowsCountTheirMinutesOnBothDaysOfAShift)
+{
+    struct Case { const char* name; QVariantList model; const char* day1; const char* day2; };
+    const Case cases[] = {
+        {"a fixed break over midnight", target(0) + fixedBreak(QTime(23, 30), QTime(0, 30)),
+         "ist=210 soll=0 ps=30 nacht=0 gleit=210 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59",
+         "ist=210 soll=0 ps=30 nacht=0 gleit=210 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00"},
+        {"a fixed break on the second day", target(0) + fixedBreak(QTime(2, 0), QTime(2, 45)),
+         "ist=240 soll=0 ps=0 nacht=0 gleit=240 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59",
+         "ist=195 soll=0 ps=45 nacht=0 gleit=195 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00"},
+        {"a night window after midnight", target(0) + night(QTime(0, 0), QTime(6, 0)),
+         "ist=240 soll=0 ps=0 nacht=0 gleit=240 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59",
+         "ist=240 soll=0 ps=0 nacht=240 gleit=240 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(c.model));
+        bookAll(employee, "20:00 kommt | +1 04:00 geht");
+        evaluate(employee, kDay, kDay.addDays(1));
+        EXPECT_EQ(day(employee, kDay).toStdString(), std::string(c.day1));
+        EXPECT_EQ(day(employee, kDay.addDays(1)).toStdString(), std::string(c.day2));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// All or nothing per employee
+
+class AbrechenlaufFailures : public Abrechenlauf
+{
+protected:
+    // Everything an evaluation writes for the employee, and the monthly sums.
+    QList<QVariantList> stored(int employee)
+    {
+        QList<QVariantList> all = rows(u"SELECT * FROM MIKAL WHERE MIKAL_MAID = ? ORDER BY MIKAL_DATE"_s, {employee});
+        all += rows(u"SELECT DATUM, BEGIN_ZEIT, ENDE_ZEIT, ZEIT, LAID, STATUS FROM ZBKOMP WHERE MAID = ? "
+                    "ORDER BY BEGIN_ZEIT"_s, {employee});
+        all += rows(u"SELECT JAHR, MONAT, GLEITZEIT, GLEITZEIT_KUMULIERT FROM TW_MONATSSUMME WHERE MITARBEITERID = ? "
+                    "ORDER BY JAHR, MONAT"_s, {employee});
+        all += rows(u"SELECT MA_LASTRE, MA_LASTREDAT FROM MITARBEITER WHERE MA_ID = ?"_s, {employee});
+        return all;
+    }
+    // Makes every insert of a component of the employee that begins at `begin` fail.
+    void failComponentAt(int employee, const QDateTime& begin)
+    {
+        exec(u"CREATE EXCEPTION E_TEST_KOMPONENTE 'Komponente abgelehnt'"_s);
+        exec(u"CREATE TRIGGER T_TEST_KOMPONENTE FOR ZBKOMP BEFORE INSERT AS BEGIN "
+             "IF (NEW.MAID = %1 AND NEW.BEGIN_ZEIT = '%2') THEN EXCEPTION E_TEST_KOMPONENTE; END"_s
+                 .arg(employee)
+                 .arg(begin.toString(u"yyyy-MM-dd HH:mm:ss"_s)));
+        t.data->Sql.ClearStatementCache();
+    }
+};
+
+TEST_F(AbrechenlaufFailures, AFailingStatementLeavesTheEmployeeExactlyAsBefore)
+{
+    const int employee = addEmployee(addModel(target(8)));
+    bookAll(employee, "08:00 kommt | 12:25 inPause | 12:55 ausPause | 16:49 geht | +1 08:00 kommt | +1 16:00 geht");
+    TZeitmodell model(t.data->Sql);
+    TAbrechenlauf run(*t.data, model);
+    ASSERT_TRUE(EvaluateEmployee(*t.data, run, employee, kDay, kDay.addDays(1)));
+    const QList<QVariantList> before = stored(employee);
+
+    // A corrected booking, and the second shift's component can no longer be stored.
+    exec(u"UPDATE ZEITBU SET ZS_BUTIME = ? WHERE ZS_MAID = ? AND ZS_BUTIME = ?"_s,
+         {QDateTime(kDay, QTime(16, 56)), employee, QDateTime(kDay, QTime(16, 49))});
+    failComponentAt(employee, QDateTime(kDay.addDays(1), QTime(8, 0)));
+    t.msgs.clear();
+    EXPECT_FALSE(EvaluateEmployee(*t.data, run, employee, kDay, kDay.addDays(1)));
+    EXPECT_TRUE(run.WriteError().contains(u"Komponente abgelehnt"_s)) << run.WriteError().toStdString();
+    EXPECT_EQ(stored(employee), before);
+    EXPECT_TRUE(t.data->TrDef.isActive()) << "the shared transaction is ready for the next employee";
+
+    // The batch names the employee, goes on with the next one and tells a database failure.
+    const int other = addEmployee(addModel(target(8)));
+    bookAll(other, "07:00 kommt | 15:00 geht");
+    t.msgs.clear();
+    EXPECT_FALSE(run.RunBatch(0, kDay, kDay.addDays(1)));
+    EXPECT_TRUE(run.DatabaseFailed());
+    EXPECT_EQ(stored(employee), before);
+    EXPECT_EQ(day(other, kDay).toStdString(), "ist=480 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 07:00:00-15:00:00");
+    ASSERT_EQ(t.msgs.errors().size(), 1) << t.msgs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(t.msgs.errors()[0].contains(u"Die Abrechnung von Krause %1 ist fehlgeschlagen"_s.arg(employee)))
+        << t.msgs.errors()[0].toStdString();
+}
+
+TEST_F(AbrechenlaufFailures, TheMonthlySumsAreThoseThePerRowTriggersGive)
+{
+    // Three months with days of every sign, then every calendar row touched again with the
+    // triggers recomputing after each row, as any other writer of the calendar does.
+    const int employee = addEmployee(addModel(target(8)));
+    bookAll(employee, "08:00 kommt | 17:00 geht | +1 08:00 kommt | +1 15:00 geht | +30 06:00 kommt | +30 18:00 geht",
+            QDate(2024, 2, 27));
+    exec(u"INSERT INTO TW_MONATSSUMME (ID, MITARBEITERID, JAHR, MONAT, GLEITZEIT_KORREKTUR) VALUES (990001, ?, 2024, 2, 45)"_s,
+         {employee});
+    evaluate(employee, QDate(2024, 2, 1), QDate(2024, 4, 30));
+    const auto sums = [&] {
+        return rows(u"SELECT JAHR, MONAT, GLEITZEIT, GLEITZEIT_KUMULIERT FROM TW_MONATSSUMME WHERE MITARBEITERID = ? "
+                    "ORDER BY JAHR, MONAT"_s, {employee});
+    };
+    const QList<QVariantList> deferred = sums();
+    ASSERT_FALSE(deferred.isEmpty());
+    exec(u"UPDATE MIKAL SET MIKAL_GLEIT = MIKAL_GLEIT WHERE MIKAL_MAID = ?"_s, {employee});
+    EXPECT_EQ(sums(), deferred);
+
+    // A year created from scratch: the same sums as rows inserted one by one with the triggers.
+    const int fresh = addEmployee(addModel(target(8)));
+    t.data->CreateYearCalendar(fresh, 2026);
+    const QList<QVariantList> created = rows(
+        u"SELECT MONAT, GLEITZEIT, GLEITZEIT_KUMULIERT FROM TW_MONATSSUMME WHERE MITARBEITERID = ? ORDER BY MONAT"_s, {fresh});
+    const int byRow = addEmployee(addModel(target(8)));
+    for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1))
+        exec(u"INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MONAT, MIKAL_JAHR, MIKAL_STATUS, MIKAL_MAID) VALUES (?, ?, 2026, 0, ?)"_s,
+             {d, d.month(), byRow});
+    EXPECT_EQ(created.size(), 12);
+    EXPECT_EQ(rows(u"SELECT MONAT, GLEITZEIT, GLEITZEIT_KUMULIERT FROM TW_MONATSSUMME WHERE MITARBEITERID = ? ORDER BY MONAT"_s,
+                   {byRow}),
+              created);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM MIKAL WHERE MIKAL_MAID = ?"_s, {fresh}).value(0).value(0).toInt(), 365);
 }
 
 TEST_F(Abrechenlauf, ADayCreatedAfterThePeriodIsNeverWritten)
@@ -552,6 +776,9 @@ TEST_F(Abrechenlauf, RunBatchFailsForMissingEmployeesAndBookingErrorsButStillEva
     EXPECT_EQ(components(faulty), "05.03 08:00-16:00 08:00:00 la0 st1");
 
     EXPECT_FALSE(run.RunBatch(999999, kDay, kDay));
+    EXPECT_FALSE(run.DatabaseFailed());
+    EXPECT_EQ(t.msgs.errors(), QStringList{u"Den Mitarbeiter 999999 gibt es nicht."_s});
+    t.msgs.clear();
 
     // Every employee: the faulty one fails the batch, the good one is evaluated all the same.
     exec(u"UPDATE MIKAL SET MIKAL_IST = 999 WHERE MIKAL_DATE = ?"_s, {kDay});
