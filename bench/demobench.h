@@ -32,6 +32,20 @@ inline QList<int> employeeIds(TData& data)
     return ids;
 }
 
+// Switches the calendar triggers' recomputation of the monthly sums off until the running
+// transaction ends, the way a writer of many calendar rows does; the raw floors then write
+// their own rows only and recompute nothing. `statement`, of the running transaction, is
+// prepared on first use and serves every later transaction.
+inline void skipMonthlySums(db::FbStatement& statement)
+{
+    if (!statement.isPrepared())
+        statement.prepare(QStringLiteral(
+            "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'MONATSSUMMEN_SPAETER', '1') FROM RDB$DATABASE"));
+    statement.execute();
+    statement.next();
+    statement.close();
+}
+
 // Fills the fresh database of `data` with `employees` demo employees and their bookings of
 // the month of `first` and prints what was generated; false on a database error.
 inline bool generateDemo(TData& data, int employees, const QDate& first, QTextStream& out)

@@ -170,16 +170,18 @@ TEST_F(CommandLine, AnIdAndADayEvaluateThatDay)
         int exitCode;
         const char* good;     // the calendar of kGood on kDay afterwards
         const char* faulty;   // the calendar of kFaulty on the next day afterwards
+        const char* err = "";
     };
     const QString next = kDay.addDays(1).toString(u"dd.MM.yyyy"_s);
     const Case cases[] = {
         {"German date", {u"5001"_s, u"05.03.2024"_s}, 0, "510/30", "none"},
         {"ISO date", {u"5001"_s, u"2024-03-05"_s}, 0, "510/30", "none"},
-        {"more than two arguments", {u"5001"_s, u"05.03.2024"_s, u"weiter"_s}, 0, "510/30", "none"},
+        {"a period of two days", {u"5001"_s, u"04.03.2024"_s, u"2024-03-05"_s}, 0, "510/30", "none"},
+        {"a period with the faulty day", {u"0"_s, u"05.03.2024"_s, next}, 1, "510/30", "480/0"},
         {"every employee, no booking errors that day", {u"0"_s, u"05.03.2024"_s}, 0, "510/30", "0/0"},
         {"a day with booking errors", {u"5002"_s, next}, 1, "none", "480/0"},
         {"every employee on the day with booking errors", {u"0"_s, next}, 1, "0/0", "480/0"},
-        {"unknown employee", {u"4711"_s, u"05.03.2024"_s}, 1, "none", "none"},
+        {"unknown employee", {u"4711"_s, u"05.03.2024"_s}, 1, "none", "none", "Fehler: Den Mitarbeiter 4711 gibt es nicht.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,10 +189,66 @@ TEST_F(CommandLine, AnIdAndADayEvaluateThatDay)
         const Result r = run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
-        EXPECT_EQ(r.err.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(), std::string(c.err));
         EXPECT_EQ(calendar(kGood, kDay).toStdString(), std::string(c.good));
         EXPECT_EQ(calendar(kFaulty, kDay.addDays(1)).toStdString(), std::string(c.faulty));
     }
+}
+
+TEST_F(CommandLine, ABadLastDayIsABadCommandLine)
+{
+    struct Case { const char* name; QStringList args; const char* message; };
+    const Case cases[] = {
+        {"no date", {u"5001"_s, u"05.03.2024"_s, u"weiter"_s}, "Ungültiges Enddatum"},
+        {"before the first day", {u"5001"_s, u"05.03.2024"_s, u"04.03.2024"_s}, "liegt vor dem Anfangsdatum"},
+        {"too many arguments", {u"5001"_s, u"05.03.2024"_s, u"05.03.2024"_s, u"x"_s}, "Zu viele Argumente"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newFolder();
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_EQ(calendar(kGood, kDay).toStdString(), "none");
+    }
+}
+
+TEST_F(CommandLine, HelpListsTheModesAndTheExitCodes)
+{
+    newFolder();
+    const Result r = run({u"--help"_s});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(u"<Mitarbeiter-ID> <Tag> [<Tag>]"_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"3 wenn die Datenbank"_s)) << r.out.toStdString();
+}
+
+TEST_F(CommandLine, AFailedStatementExitsWithThreeAndKeepsTheEmployeeAsBefore)
+{
+    newFolder();
+    ASSERT_EQ(run({u"5001"_s, u"05.03.2024"_s}).exitCode, 0);
+    {
+        Connection c(m_dbPath);
+        c.exec(u"UPDATE ZEITBU SET ZS_BUTIME = ? WHERE ZS_MAID = ? AND ZS_ART = 2"_s,
+               {QDateTime(kDay, QTime(17, 0)), kGood});
+        c.exec(u"CREATE EXCEPTION E_TEST 'abgelehnt'"_s);
+        c.exec(u"CREATE TRIGGER T_TEST FOR ZBKOMP BEFORE INSERT AS BEGIN EXCEPTION E_TEST; END"_s);
+    }
+    const Result r = run({u"0"_s, u"05.03.2024"_s});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"Die Abrechnung von Lehmann 5001 ist fehlgeschlagen"_s)) << r.err.toStdString();
+    EXPECT_EQ(calendar(kGood, kDay).toStdString(), "510/30") << "the failed evaluation changed the calendar";
+}
+
+TEST_F(CommandLine, AnUnusableDatabaseExitsWithThree)
+{
+    newFolder();
+    QFile file(m_dbPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(4096));
+    file.close();
+    const Result r = run({u"0"_s, u"05.03.2024"_s});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_FALSE(r.err.isEmpty());
 }
 
 TEST_F(CommandLine, EveryEmployeeWithoutAnyEmployeeFails)
