@@ -1,6 +1,7 @@
-// Times creating one employee's calendar year (366 rows, each firing the monthly-sum
-// triggers) through the data module, for several employees. Prints the median per
-// employee-year.
+// Times creating one employee's calendar year through the data module, for several
+// employees: 366 rows in one transaction, the calendar triggers leaving the monthly sums
+// alone and the twelve months summed once at the end. Prints the median per employee-year;
+// bench_evaluation compares the same against plain inserts (year/(raw)).
 //
 //   bench_year_calendar [employees]      (default 9)
 

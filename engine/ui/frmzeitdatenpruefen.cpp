@@ -76,8 +76,9 @@ const QStringList kComponentStatement = {
 const QStringList kCalendarStatement = {
     QStringLiteral("SELECT MIKAL_DATE, MIKAL_SOLL, MIKAL_IST, MIKAL_PSDAUER, MIKAL_NACHT, MIKAL_SA, MIKAL_SO, "
                    "MIKAL_FEIERTG, MIKAL_UEBERST, MIKAL_GLEIT, MIKAL_ABWDAUER, MIKAL_UIST, GLEITZEIT_KUMULIERT"),
-    QStringLiteral("FROM P_MITARBEITERKALENDER"),
-    QStringLiteral("WHERE (MIKAL_Date >= ?) and (MIKAL_Date <= ?) AND (MIKAL_MAID = ?) ORDER BY MIKAL_DATE"),
+    // The employee's own rows only: the procedure over every employee takes a second.
+    QStringLiteral("FROM P_MITARBEITERKALENDER_MA(?, ?, ?)"),
+    QStringLiteral("ORDER BY MIKAL_DATE"),
 };
 
 const QStringList kYearStatement = {

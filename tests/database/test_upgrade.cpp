@@ -177,3 +177,46 @@ TEST(Upgrade, ADatabaseAboveTheCurrentVersionIsUsedUnchanged)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Upgrade, AVersion36DatabaseGetsTheBookingIndexTheDeferrableSumsAndTheOneEmployeeCalendar)
+{
+    TestDb db(36);
+    db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE) VALUES (1, 'Ort', '2020-01-01', 0)"));
+    db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE) VALUES (2, 'Rau', '2020-01-01', 0)"));
+    for (int employee : {1, 2})
+        for (const char* date : {"2024-02-28", "2024-02-29", "2024-03-01", "2024-03-02"})
+            db.exec(QStringLiteral("INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MONAT, MIKAL_JAHR, MIKAL_STATUS, MIKAL_MAID, MIKAL_GLEIT) "
+                                   "VALUES (?, EXTRACT(MONTH FROM CAST(? AS DATE)), 2024, 0, ?, 30)"),
+                    {QString::fromLatin1(date), QString::fromLatin1(date), employee});
+    db.commit();
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+    EXPECT_EQ(versionOf(db), 37);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'I_ZEITBU_MAIDDATE'")).toInt(), 2);
+
+    // Without the context variable the triggers keep the sums; with it they leave them.
+    const auto cumulated = [&](int month) {
+        return db.value(QStringLiteral("SELECT GLEITZEIT_KUMULIERT FROM TW_MONATSSUMME WHERE MITARBEITERID = 1 AND JAHR = 2024 "
+                                       "AND MONAT = ?"), {month}).toInt();
+    };
+    EXPECT_EQ(cumulated(3), 120);
+    db.exec(QStringLiteral("UPDATE MIKAL SET MIKAL_GLEIT = 0 WHERE MIKAL_MAID = 1 AND MIKAL_DATE = '2024-02-28'"));
+    EXPECT_EQ(cumulated(3), 90);
+    db.value(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'MONATSSUMMEN_SPAETER', '1') FROM RDB$DATABASE"));
+    db.exec(QStringLiteral("UPDATE MIKAL SET MIKAL_GLEIT = 0 WHERE MIKAL_MAID = 1 AND MIKAL_DATE = '2024-02-29'"));
+    EXPECT_EQ(cumulated(3), 90);
+    db.exec(QStringLiteral("EXECUTE PROCEDURE P_CALC_MONATSSUMME (1, 2, 2024)"));
+    EXPECT_EQ(cumulated(3), 60);
+    db.commit();
+
+    // One employee's calendar from the middle of a month holds what the calendar of all holds.
+    const QString columns = QStringLiteral("MIKAL_DATE, MIKAL_IST, MIKAL_GLEIT, GLEITZEIT_KUMULIERT");
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT %1 FROM P_MITARBEITERKALENDER_MA('2024-02-29', '2024-03-01', 1) ORDER BY MIKAL_DATE")
+                          .arg(columns)),
+              db.rows(QStringLiteral("SELECT %1 FROM P_MITARBEITERKALENDER WHERE MIKAL_MAID = 1 AND MIKAL_DATE >= '2024-02-29' "
+                                     "AND MIKAL_DATE <= '2024-03-01' ORDER BY MIKAL_DATE").arg(columns)));
+}
+
+} // namespace

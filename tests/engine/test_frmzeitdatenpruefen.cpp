@@ -190,11 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // Checking and evaluating
 
-TEST_F(Pruefen, CheckingAllShowsTheFaultyEmployeeRedAndRemovesThePeriodsComponents)
+TEST_F(Pruefen, CheckingAllShowsTheFaultyEmployeeRedAndKeepsTheEvaluatedComponents)
 {
     openForMarch();
     trigger("actAlleAbrechnen");
-    ASSERT_GT(window->componentGrid()->queryModel()->rowCount(), 0);
+    const int components = window->componentGrid()->queryModel()->rowCount();
+    ASSERT_GT(components, 0);
     t.msgs.clear();
 
     trigger("actAllePruefen");
@@ -205,10 +206,10 @@ TEST_F(Pruefen, CheckingAllShowsTheFaultyEmployeeRedAndRemovesThePeriodsComponen
     EXPECT_EQ(employeeCell(kCramer, 2).toString(), u"01.03.2024 - 31.03.2024"_s);
     EXPECT_FALSE(employeeCell(kAdler, 0, Qt::BackgroundRole).isValid());
     EXPECT_EQ(employeeCell(kAdler, 2).toString(), QString());
-    // Checking only: Adler's components of March are gone until he is evaluated again.
+    // Checking only: Adler's components stay with his calendar until he is evaluated again.
     EXPECT_EQ(window->CurrentEmployeeId(), kAdler);
-    EXPECT_EQ(window->componentGrid()->queryModel()->rowCount(), 0);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ZBKOMP WHERE MAID = ?"_s, {kAdler}), 0);
+    EXPECT_EQ(window->componentGrid()->queryModel()->rowCount(), components);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ZBKOMP WHERE MAID = ?"_s, {kAdler}), components);
 
     ASSERT_TRUE(window->SelectEmployee(kCramer));
     int faulty = 0;
