@@ -361,6 +361,7 @@ void TAbrechenlauf::DeductFlatBreak()
     for (int k = 0; k < 3; ++k)
         if (day.actual >= thresholds[k])
             deduction += lengths[k];
+    deduction = std::min(deduction, day.actual);  // a lump sum never makes the work negative
     day.actual -= deduction;
     day.breaks += deduction;
 }

@@ -87,6 +87,9 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
 
     m_modelName = sql.Reads(QStringLiteral("MITARBEITER"), QStringLiteral("MA_WMOD"), {QStringLiteral("MA_ID="), employeeId});
     m_model.LoadWeekModel(m_modelName, first, last);
+    // A model kept from the employee before may still have that employee's day model in
+    // force; each employee starts from the week values.
+    m_model.Regeln = m_model.WeekDefaults;
     m_data.CommitWork(true);
 
     // Only rows that change are written: every check of a period would otherwise leave a

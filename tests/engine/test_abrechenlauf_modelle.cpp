@@ -166,7 +166,34 @@ TEST_F(AbrechenlaufModelle, AWeekModelsLumpSumWithoutThresholdAppliesFromTheFirs
           "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null"}},
         {"a booked break instead", week, {}, "08:00 kommt | 12:00 inPause | 12:15 ausPause | 16:30 geht",
          {"ist=495 soll=480 ps=15 nacht=0 gleit=15 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00"}},
+        {"less work than the lump sum: the work, not more", week, {}, "08:00 kommt | 08:20 geht",
+         {"ist=0 soll=480 ps=20 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 08:00:00-08:20:00"}},
+        {"come and go at once", week, {}, "08:00 kommt | 08:00 geht",
+         {"ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 08:00:00-08:00:00"}},
     });
+}
+
+TEST_F(AbrechenlaufModelle, AnEmployeesTargetDoesNotDependOnTheEmployeeEvaluatedBefore)
+{
+    // Monday's day model sets 6 hours; the week model 8. The second employee has no booking,
+    // so no day model is recognised for him: he keeps the week values.
+    const QString model = addModelWithDays(
+        target(8) + QVariantList{u"WMOD_ISTAG"_s, 1},
+        {{u"TM_WTAG"_s, 1, u"TM_SCHICHT"_s, 1, u"TM_SCHICHTVON"_s, QTime(0, 0), u"TM_SCHICHTBIS"_s, QTime(23, 59, 59),
+          u"TM_SOLLZEIT"_s, 6.0, u"TM_GLEIT1MAX"_s, 0.5}});
+    const int worker = addEmployee(model);
+    const int absent = addEmployee(model);
+    bookAll(worker, "08:00 kommt | 16:00 geht", kMonday);
+    evaluate(absent, kMonday, kMonday);
+    const std::string alone = day(absent, kMonday).toStdString();
+    EXPECT_EQ(alone, "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null");
+
+    TZeitmodell zm(t.data->Sql);
+    TAbrechenlauf run(*t.data, zm);
+    t.msgs.clear();
+    EXPECT_TRUE(run.RunBatch(0, kMonday, kMonday));
+    EXPECT_EQ(day(worker, kMonday).toStdString(), "ist=480 soll=360 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00");
+    EXPECT_EQ(day(absent, kMonday).toStdString(), alone);
 }
 
 // ---------------------------------------------------------------------------------------------
