@@ -1748,7 +1748,7 @@ END !!
   P_MITARBEITERKALENDER, read through the employee's own rows only. The running
   balance starts at the first day of VON's month, so the first days are right too.
 */
-CREATE PROCEDURE P_MITARBEITERKALENDER_MA (
+CREATE OR ALTER PROCEDURE P_MITARBEITERKALENDER_MA (
   VON  DATE,
   BIS  DATE,
   MAID INTEGER)

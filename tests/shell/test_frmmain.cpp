@@ -848,16 +848,17 @@ TEST_F(MainWindow, ScriptImportRunsEveryLineAndChecksTheVersionAgain)
         QStringLiteral("INSERT INTO TARIF (TARIF_ID, TARIF_KURZ, TARIF_BEZ) VALUES (901, 'S1', 'Skript 1')"),
         QStringLiteral("%commit%"),
         QStringLiteral("INSERT INTO TARIF (TARIF_ID, TARIF_KURZ, TARIF_BEZ) VALUES (902, 'S2', 'Skript 2')"),
-        QStringLiteral("SET GENERATOR TallwerkVersion TO 35"),
+        QStringLiteral("DROP INDEX I_ZEITBU_MAIDDATE"),
+        QStringLiteral("SET GENERATOR TallwerkVersion TO 36"),
     });
     EXPECT_TRUE(data().RunScriptImport(script)) << joined(t.msgs.texts());
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.errors());
     ASSERT_TRUE(data().IBDatabase.isOpen());
     EXPECT_EQ(tariffRows(901), 1);
     EXPECT_EQ(tariffRows(902), 1);
-    // The reconnect found version 35 and brought the database to the current version.
-    EXPECT_EQ(data().IBDatabase.currentVersion(), 35);
-    EXPECT_EQ(schemaVersion(), QStringLiteral("36"));
+    // The reconnect found version 36 and brought the database to the current version.
+    EXPECT_EQ(data().IBDatabase.currentVersion(), 36);
+    EXPECT_EQ(schemaVersion(), QStringLiteral("37"));
 }
 
 TEST_F(MainWindow, ScriptImportReportsTheFailingStatement)
@@ -876,7 +877,7 @@ TEST_F(MainWindow, ScriptImportReportsTheFailingStatement)
     ASSERT_TRUE(data().IBDatabase.isOpen());
     EXPECT_EQ(tariffRows(903), 1);  // committed before the failure
     EXPECT_EQ(tariffRows(904), 0);
-    EXPECT_EQ(schemaVersion(), QStringLiteral("36"));
+    EXPECT_EQ(schemaVersion(), QStringLiteral("37"));
 }
 
 // Ctrl+S in the main window: the file chosen in the open dialog is run, the result told,
