@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr char kRemoveComponents[] = "DELETE FROM ZBKOMP WHERE MAID = ? AND DATUM >= ? AND DATUM <= ?";
+constexpr char kRemoveComponents[] =
+    "DELETE FROM ZBKOMP WHERE MAID = ? AND DATUM >= ? AND DATUM <= ? PLAN (ZBKOMP INDEX (I_ZBKOMP_MAIDDATUM))";
 constexpr char kInsertComponent[] =
     "INSERT INTO ZBKOMP (ID, MAID, DATUM, BEGIN_ZEIT, ENDE_ZEIT, ZEIT, LAID, AUFTRAG, KST, KTR, STATUS) "
     "VALUES (GEN_ID(GEN_AUTOLINK, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";

@@ -94,8 +94,10 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
 
     // Only rows that change are written: every check of a period would otherwise leave a
     // new version of each of its bookings behind.
+    // The plan names the employee's index: Firebird's stored index statistics would
+    // otherwise let it walk every employee's bookings of the period by their date.
     sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_STAT = 0 WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
-                              "AND ZS_STAT IS DISTINCT FROM 0")
+                              "AND ZS_STAT IS DISTINCT FROM 0 PLAN (ZEITBU INDEX (I_ZEITBU_MAIDDATE))")
                    .arg(employeeId).arg(SqlDateCast(first), SqlDateCast(last)));
     sql.IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_FEHLER"), 0},
                  {QStringLiteral("MA_ID="), employeeId, QStringLiteral("MA_FEHLER IS DISTINCT FROM 0")});
@@ -143,7 +145,7 @@ void TZeitscheibe::readBookings()
 {
     TSqlAccess& sql = m_data.Sql;
     const QString statement = QStringLiteral("SELECT * FROM ZEITBU WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
-                                             "ORDER BY ZS_BUTIME, ZS_ART")
+                                             "PLAN SORT (ZEITBU INDEX (I_ZEITBU_MAIDDATE)) ORDER BY ZS_BUTIME, ZS_ART")
                                   .arg(m_employee).arg(SqlDateCast(m_windowFirst.addDays(-1)), SqlDateCast(m_windowLast.addDays(1)));
     if (sql.IBSelect(statement) == 0)
         return;

@@ -1720,6 +1720,8 @@ SET TERM ; !!
 /*$U 37*/
 /* The bookings of one employee and period are read by every check and evaluation. */
 CREATE INDEX I_ZEITBU_MAIDDATE ON ZEITBU (ZS_MAID, ZS_BUDATE);
+/* The components of one employee and period are replaced by every evaluation. */
+CREATE INDEX I_ZBKOMP_MAIDDATUM ON ZBKOMP (MAID, DATUM);
 
 SET TERM !! ;
 

@@ -63,6 +63,7 @@ const QStringList kEmployeeStatement = {
 const QStringList kBookingStatement = {
     QStringLiteral("SELECT ZS_ID, ZS_BUTIME, ZS_ART, ZS_STAT FROM ZEITBU"),
     QStringLiteral("WHERE ZS_BUDATE >= ? and ZS_BUDATE <= ? AND ZS_MAID = ?"),
+    QStringLiteral("PLAN SORT (ZEITBU INDEX (I_ZEITBU_MAIDDATE))"),
     QStringLiteral("order by ZS_BUTIME, ZS_ART"),
 };
 

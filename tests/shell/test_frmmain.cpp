@@ -849,6 +849,7 @@ TEST_F(MainWindow, ScriptImportRunsEveryLineAndChecksTheVersionAgain)
         QStringLiteral("%commit%"),
         QStringLiteral("INSERT INTO TARIF (TARIF_ID, TARIF_KURZ, TARIF_BEZ) VALUES (902, 'S2', 'Skript 2')"),
         QStringLiteral("DROP INDEX I_ZEITBU_MAIDDATE"),
+        QStringLiteral("DROP INDEX I_ZBKOMP_MAIDDATUM"),
         QStringLiteral("SET GENERATOR TallwerkVersion TO 36"),
     });
     EXPECT_TRUE(data().RunScriptImport(script)) << joined(t.msgs.texts());
