@@ -13,9 +13,9 @@
 #include "bench/demobench.h"
 #include "database/messages.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
-#include "shell/ui/progresswindow.h"
-#include "shell/ui/querygrid.h"
-#include "shell/userdata.h"
+#include "widgets/progresswindow.h"
+#include "widgets/querygrid.h"
+#include "database/userdata.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "database/messages.h"
 #include "shell/passwords.h"
 #include "shell/useradmin.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
 #include "shell/ui/dbpatheditform.h"
-#include "shell/ui/deliveredfiles.h"
+#include "database/deliveredfiles.h"
 #include "shell/ui/frmmain.h"
-#include "shell/ui/messageboxes.h"
-#include "shell/ui/progresswindow.h"
+#include "widgets/messageboxes.h"
+#include "widgets/progresswindow.h"
 
 #include <QApplication>
 #include <QDate>

@@ -7,7 +7,7 @@
 #include "shell/login.h"
 #include "shell/passwords.h"
 #include "shell/rightsareas.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 namespace {
 

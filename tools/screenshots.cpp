@@ -8,11 +8,11 @@
 
 #include "database/data.h"
 #include "shell/useradmin.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 #include "shell/ui/dbpatheditform.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/frmmain.h"
-#include "shell/ui/querygrid.h"
+#include "widgets/querygrid.h"
 #include "engine/ui/frmfeiertage.h"
 #include "engine/ui/frmhandbuchung.h"
 #include "engine/ui/frmeditzeitscheibe.h"

@@ -5,7 +5,7 @@
 #include "database/dberror.h"
 #include "database/ibvaluelist.h"
 #include "database/messages.h"
-#include "shell/ui/lookupcombo.h"
+#include "widgets/lookupcombo.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/timevalue.h"
-#include "shell/ui/basedialog.h"
+#include "widgets/basedialog.h"
 
 #include <QDateTime>
 #include <QString>

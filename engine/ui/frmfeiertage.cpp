@@ -4,7 +4,7 @@
 #include "database/dberror.h"
 #include "database/messages.h"
 #include "engine/feiertagtabelle.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 #include <QAction>
 #include <QBrush>

@@ -2,8 +2,8 @@
 
 #include "database/querymodel.h"
 #include "database/tquery.h"
-#include "shell/ui/basedialog.h"
-#include "shell/ui/baseform.h"
+#include "widgets/basedialog.h"
+#include "widgets/baseform.h"
 
 #include <QDate>
 #include <QHash>

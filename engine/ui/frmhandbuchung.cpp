@@ -5,7 +5,7 @@
 #include "database/messages.h"
 #include "database/timevalue.h"
 #include "engine/buchen.h"
-#include "shell/ui/lookupcombo.h"
+#include "widgets/lookupcombo.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "database/messages.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
-#include "shell/ui/cancelrequest.h"
-#include "shell/ui/periodpickers.h"
-#include "shell/ui/querygrid.h"
+#include "widgets/cancelrequest.h"
+#include "widgets/periodpickers.h"
+#include "widgets/querygrid.h"
 
 #include <QBrush>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "database/querymodel.h"
 #include "database/tquery.h"
 #include "engine/abrechnungsprotokoll.h"
-#include "shell/ui/baseform.h"
+#include "widgets/baseform.h"
 
 #include <QDate>
 #include <memory>

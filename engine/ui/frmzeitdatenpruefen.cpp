@@ -14,12 +14,12 @@
 #include "reports/store/reportstore.h"
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportdesigner.h"
-#include "shell/processroutines.h"
-#include "shell/ui/cancelrequest.h"
-#include "shell/ui/periodpickers.h"
-#include "shell/ui/progresswindow.h"
-#include "shell/ui/querygrid.h"
-#include "shell/userdata.h"
+#include "database/processroutines.h"
+#include "widgets/cancelrequest.h"
+#include "widgets/periodpickers.h"
+#include "widgets/progresswindow.h"
+#include "widgets/querygrid.h"
+#include "database/userdata.h"
 
 #include <QAction>
 #include <QApplication>

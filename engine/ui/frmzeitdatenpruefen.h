@@ -5,7 +5,7 @@
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
 #include "reports/engine/reportdata.h"
-#include "shell/ui/baseform.h"
+#include "widgets/baseform.h"
 
 #include <QDate>
 #include <QList>

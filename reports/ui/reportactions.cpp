@@ -7,7 +7,7 @@
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
 #include "reports/ui/reportpreview.h"
-#include "shell/ui/viewwork.h"
+#include "widgets/viewwork.h"
 
 #include <QDir>
 #include <QFileInfo>

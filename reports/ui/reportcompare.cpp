@@ -1,6 +1,6 @@
 #include "reports/ui/reportcompare.h"
 
-#include "shell/ui/formbehaviour.h"
+#include "widgets/formbehaviour.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

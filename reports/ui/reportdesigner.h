@@ -2,7 +2,7 @@
 
 #include "reports/engine/reportdata.h"
 #include "reports/engine/reporttemplate.h"
-#include "shell/ui/basedialog.h"
+#include "widgets/basedialog.h"
 
 #include <QImage>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "reports/engine/reportdata.h"
 #include "reports/engine/reporttemplate.h"
-#include "shell/ui/baseform.h"
+#include "widgets/baseform.h"
 
 #include <QImage>
 #include <QList>

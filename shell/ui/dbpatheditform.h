@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/data.h"
-#include "shell/ui/basedialog.h"
+#include "widgets/basedialog.h"
 
 class QComboBox;
 class QLineEdit;

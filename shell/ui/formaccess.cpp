@@ -2,8 +2,8 @@
 
 #include "database/data.h"
 #include "database/messages.h"
-#include "shell/ui/passwordedit.h"
-#include "shell/userdata.h"
+#include "widgets/passwordedit.h"
+#include "database/userdata.h"
 #include "shell/useradmin.h"
 
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/login.h"
-#include "shell/ui/basedialog.h"
+#include "widgets/basedialog.h"
 
 class QLineEdit;
 class TData;

@@ -1,6 +1,6 @@
 #include "shell/ui/formnewuser.h"
 
-#include "shell/ui/passwordedit.h"
+#include "widgets/passwordedit.h"
 #include "shell/useradmin.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "database/messages.h"
 #include "shell/login.h"
-#include "shell/ui/passwordedit.h"
+#include "widgets/passwordedit.h"
 #include "shell/useradmin.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/basedialog.h"
+#include "widgets/basedialog.h"
 
 class QLineEdit;
 class TData;

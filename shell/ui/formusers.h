@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/ui/basedialog.h"
+#include "widgets/basedialog.h"
 #include "shell/useradmin.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #include "shell/ui/fraccess.h"
 
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

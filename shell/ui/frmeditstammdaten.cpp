@@ -3,7 +3,7 @@
 #include "database/data.h"
 #include "database/dberror.h"
 #include "database/messages.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "database/querymodel.h"
 #include "database/tquery.h"
-#include "shell/ui/baseform.h"
+#include "widgets/baseform.h"
 #include "shell/ui/stammdatenvariant.h"
 
 #include <QChar>

@@ -3,8 +3,8 @@
 #include "database/querymodel.h"
 #include "database/tquery.h"
 #include "shell/actiontable.h"
-#include "shell/ui/baseform.h"
-#include "shell/userdata.h"
+#include "widgets/baseform.h"
+#include "database/userdata.h"
 
 #include <QHash>
 #include <QTimer>

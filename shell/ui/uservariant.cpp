@@ -5,7 +5,7 @@
 #include "shell/ui/formpasswordchange.h"
 #include "shell/ui/formusers.h"
 #include "shell/useradmin.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 namespace {
 

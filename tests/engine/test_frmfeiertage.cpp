@@ -4,7 +4,7 @@
 
 #include "engine/feiertagtabelle.h"
 #include "engine/ui/frmfeiertage.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 #include "tests/support/testdata.h"
 #include "tests/support/whenshown.h"
 

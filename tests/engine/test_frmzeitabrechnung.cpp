@@ -4,7 +4,7 @@
 // the March bookings of tests/support/evaluationfixture.h, listed by name.
 
 #include "engine/ui/frmzeitabrechnung.h"
-#include "shell/ui/querygrid.h"
+#include "widgets/querygrid.h"
 #include "tests/support/evaluationfixture.h"
 
 #include <QApplication>

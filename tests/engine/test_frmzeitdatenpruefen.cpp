@@ -10,9 +10,9 @@
 #include "database/bookingtexts.h"
 #include "engine/daytimeline.h"
 #include "engine/ui/daytimelinewidget.h"
-#include "shell/ui/progresswindow.h"
-#include "shell/ui/querygrid.h"
-#include "shell/userdata.h"
+#include "widgets/progresswindow.h"
+#include "widgets/querygrid.h"
+#include "database/userdata.h"
 #include "tests/support/evaluationfixture.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
-#include "shell/ui/viewwork.h"
+#include "widgets/viewwork.h"
 #include "tests/support/testdata.h"
 #include "tests/support/whenshown.h"
 

@@ -5,7 +5,7 @@
 #include "shell/passwords.h"
 #include "shell/rightsareas.h"
 #include "shell/useradmin.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 #include "tests/support/testdata.h"
 
 #include <gtest/gtest.h>

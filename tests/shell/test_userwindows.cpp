@@ -4,7 +4,7 @@
 #include "shell/login.h"
 #include "shell/passwords.h"
 #include "shell/useradmin.h"
-#include "shell/userdata.h"
+#include "database/userdata.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/formnewuser.h"
 #include "shell/ui/formpasswordchange.h"

@@ -1,4 +1,4 @@
-#include "shell/ui/progresswindow.h"
+#include "widgets/progresswindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

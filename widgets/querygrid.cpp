@@ -1,4 +1,4 @@
-#include "shell/ui/querygrid.h"
+#include "widgets/querygrid.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>

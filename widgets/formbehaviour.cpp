@@ -1,8 +1,8 @@
-#include "shell/ui/formbehaviour.h"
+#include "widgets/formbehaviour.h"
 
 #include "database/messages.h"
 #include "database/userstore.h"
-#include "shell/ui/helpwindow.h"
+#include "widgets/helpwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/ui/baseform.h"
+#include "widgets/baseform.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

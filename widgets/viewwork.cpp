@@ -1,6 +1,6 @@
-#include "shell/ui/viewwork.h"
+#include "widgets/viewwork.h"
 
-#include "shell/ui/formbehaviour.h"
+#include "widgets/formbehaviour.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

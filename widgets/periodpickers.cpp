@@ -1,4 +1,4 @@
-#include "shell/ui/periodpickers.h"
+#include "widgets/periodpickers.h"
 
 #include <QDate>
 #include <QDateEdit>

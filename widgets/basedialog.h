@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/formbehaviour.h"
+#include "widgets/formbehaviour.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "shell/ui/basedialog.h"
+#include "widgets/basedialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

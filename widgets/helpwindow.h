@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/baseform.h"
+#include "widgets/baseform.h"
 
 class QTextBrowser;
 class QUrl;

@@ -1,4 +1,4 @@
-#include "shell/userdata.h"
+#include "database/userdata.h"
 
 TUserData::TUserData(QObject* parent) : QObject(parent) {}
 

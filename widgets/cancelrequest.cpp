@@ -1,4 +1,4 @@
-#include "shell/ui/cancelrequest.h"
+#include "widgets/cancelrequest.h"
 
 #include "database/messages.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ui/deliveredfiles.h"
+#include "database/deliveredfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

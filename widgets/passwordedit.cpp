@@ -1,4 +1,4 @@
-#include "shell/ui/passwordedit.h"
+#include "widgets/passwordedit.h"
 
 TPasswordEdit::TPasswordEdit(QWidget* parent) : QLineEdit(parent)
 {

@@ -1,4 +1,4 @@
-#include "shell/ui/numberedit.h"
+#include "widgets/numberedit.h"
 
 #include "database/messages.h"
 

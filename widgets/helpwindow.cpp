@@ -1,4 +1,4 @@
-#include "shell/ui/helpwindow.h"
+#include "widgets/helpwindow.h"
 
 #include "database/programfolder.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ui/kalenderform.h"
+#include "widgets/kalenderform.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

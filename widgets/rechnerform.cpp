@@ -1,6 +1,6 @@
-#include "shell/ui/rechnerform.h"
+#include "widgets/rechnerform.h"
 
-#include "shell/ui/numberedit.h"
+#include "widgets/numberedit.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "shell/processroutines.h"
+#include "database/processroutines.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "shell/ui/messageboxes.h"
+#include "widgets/messageboxes.h"
 
 #include <QApplication>
 #include <QClipboard>
