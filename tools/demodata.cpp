@@ -174,22 +174,28 @@ void insertNormalModel(db::FbTransaction& tr, const QDate& validFrom)
                {u"WMOD_Plausib"_s, 1}});
 }
 
-// One shift of the model "Schicht": recognised from..to, working from start for eight
-// hours with two fixed breaks of 15 minutes.
+// One shift of the model "Schicht": recognised from..to, present from about half an hour
+// before start for eight and a half hours with two fixed breaks of 15 minutes: eight hours
+// of work, the target of the shift.
+//
+// A day model's recognition window is also the working-time window of the shifts it
+// recognises: work outside it is cut off. So each window reaches past its shift's end, and
+// the late shift comes first in the model's order (shift 1), so that a come in the early
+// afternoon is taken for the late shift although the early shift's window still runs.
 struct ShiftPattern
 {
     int number;
     QTime recogniseFrom, recogniseTo, start, break1, break2;
 };
 
-const ShiftPattern kEarlyShift {1, hm(5, 0), hm(13, 0), hm(6, 0), hm(9, 0), hm(12, 0)};
-const ShiftPattern kLateShift {2, hm(13, 0), hm(22, 0), hm(14, 0), hm(17, 0), hm(19, 30)};
+const ShiftPattern kLateShift {1, hm(12, 0), QTime(23, 59, 59), hm(14, 0), hm(17, 0), hm(19, 30)};
+const ShiftPattern kEarlyShift {2, hm(4, 0), hm(15, 0), hm(6, 0), hm(9, 0), hm(12, 0)};
 
 void insertDayModel(db::FbTransaction& tr, int weekModel, int weekday, const ShiftPattern& s)
 {
     insertRow(tr, u"TAGESMODELL"_s,
               {{u"TM_ID"_s, nextId(tr)}, {u"WMOD_ID"_s, weekModel}, {u"TM_WTAG"_s, weekday},
-               {u"TM_SCHICHT"_s, s.number}, {u"TM_SOLLZEIT"_s, 7.5}, {u"TM_GLEIT1MAX"_s, 1.5}, {u"TM_UEBERSTMAX"_s, 2},
+               {u"TM_SCHICHT"_s, s.number}, {u"TM_SOLLZEIT"_s, 8.0}, {u"TM_GLEIT1MAX"_s, 1.5}, {u"TM_UEBERSTMAX"_s, 2},
                {u"TM_RUNDVON"_s, s.recogniseFrom}, {u"TM_RUNDBIS"_s, s.start.addSecs(15 * 60)}, {u"TM_RUNDWERT"_s, 5},
                {u"TM_SCHICHTVON"_s, s.recogniseFrom}, {u"TM_SCHICHTBIS"_s, s.recogniseTo},
                {u"TM_FIXPAUSE1VON"_s, s.break1}, {u"TM_FIXPAUSE1BIS"_s, s.break1.addSecs(15 * 60)},
@@ -203,15 +209,15 @@ void insertShiftModel(db::FbTransaction& tr, const QDate& validFrom)
     insertRow(tr, u"WOCHENMOD"_s,
               {{u"WMOD_ID"_s, id}, {u"WMOD_NAME"_s, QString::fromUtf16(kDemoModelShift)}, {u"WMOD_ANZ_RUHE"_s, 2.0},
                {u"WMOD_MIN_GLZ"_s, 0.25}, {u"WMOD_MAX_GLZ"_s, 1.5}, {u"WMOD_MIN_UE"_s, 0.5}, {u"WMOD_MAX_UE"_s, 2.0},
-               {u"WMOD_TGSOLL"_s, 7.5}, {u"WMOD_WOSOLL"_s, 37.5}, {u"WMOD_MOSOLL"_s, 162.5}, {u"WMOD_JASOLL"_s, 1950.0},
+               {u"WMOD_TGSOLL"_s, 8.0}, {u"WMOD_WOSOLL"_s, 40.0}, {u"WMOD_MOSOLL"_s, 173.33}, {u"WMOD_JASOLL"_s, 2080.0},
                {u"WMOD_STDSCH"_s, 1}, {u"WMOD_ISTAG"_s, 1}, {u"WMOD_RDWERT"_s, 0},
                {u"WMOD_PAUSEBEG"_s, hm(0, 0)}, {u"WMOD_PAUSEEND"_s, hm(0, 0)}, {u"WMOD_PAUSEWERT"_s, 0},
                {u"WMOD_BEG"_s, validFrom},
                {u"WMOD_NACHTBEG"_s, hm(22, 0)}, {u"WMOD_NACHTEND"_s, hm(6, 0)},
                {u"WMOD_Plausib"_s, 0}});
     for (int weekday = 1; weekday <= 5; ++weekday) {
-        insertDayModel(tr, id, weekday, kEarlyShift);
         insertDayModel(tr, id, weekday, kLateShift);
+        insertDayModel(tr, id, weekday, kEarlyShift);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "database/fbstatement.h"
 #include "database/timevalue.h"
+#include "engine/abrechenlauf.h"
 #include "engine/feiertagtabelle.h"
 #include "engine/zeitmodell.h"
 #include "engine/zeitscheibe.h"
@@ -14,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -227,7 +229,7 @@ TEST(DemoData, EveryEmployeesModelCoversTheMonthAndRecognisesTheBookedShifts)
             model.SelectForTime(come);
             EXPECT_NE(model.Regeln.SCHICHTVON, tv::kUnset) << "no shift recognises "
                                                             << tv::toDateTime(come).toString().toStdString();
-            EXPECT_EQ(model.Regeln.TGSOLL, 7.5);
+            EXPECT_EQ(model.Regeln.TGSOLL, 8.0);
         }
     }
 }
@@ -313,6 +315,42 @@ TEST(DemoData, WithoutImplausibleShareEveryMonthLoadsClean)
         TZeitscheibe slice(data, model);
         EXPECT_TRUE(slice.LoadBookings(e.id, s.first, s.last)) << e.personnelNumber;
     }
+}
+
+TEST(DemoData, RegularShiftsEvaluateToTheirTarget)
+{
+    // Without implausible days every worked shift comes out at its target within the
+    // minutes the demo books before and after it, and a month near the target.
+    TestData t;
+    TData& data = *t.data;
+    const DemoSummary s = GenerateDemoData(data, optionsFor(9, 8, QDate(2024, 10, 1), kSachsen, 0.0));
+    ASSERT_TRUE(s.ok);
+    TZeitmodell model(data.Sql);
+    TAbrechenlauf run(data, model);
+    ASSERT_TRUE(run.RunBatch(0, s.first, s.last));
+    const auto workedDays = [&](const char* model) {
+        return rows(data, u"SELECT K.MIKAL_MAID, K.MIKAL_DATE, K.MIKAL_IST, K.MIKAL_SOLL FROM MIKAL K "
+                          "JOIN MITARBEITER M ON M.MA_ID = K.MIKAL_MAID WHERE M.MA_WMOD = ? "
+                          "AND K.MIKAL_DATE >= ? AND K.MIKAL_DATE <= ? AND K.MIKAL_IST > 0"_s,
+                    {QString::fromUtf8(model), s.first, s.last});
+    };
+    const QList<QVariantList> shifts = workedDays("Schicht");
+    ASSERT_FALSE(shifts.isEmpty());
+    int shiftDifference = 0;
+    for (const QVariantList& d : shifts)
+        shiftDifference += d[2].toInt() - d[3].toInt();
+    EXPECT_LE(std::abs(shiftDifference) / shifts.size(), 15) << "average difference per shift " << shiftDifference / shifts.size();
+    for (const QVariantList& d : shifts)
+        EXPECT_LE(std::abs(d[2].toInt() - d[3].toInt()), 30)
+            << "employee " << d[0].toInt() << " on " << d[1].toDate().toString(u"dd.MM.yyyy"_s).toStdString()
+            << ": actual " << d[2].toInt() << ", target " << d[3].toInt();
+    // Flexitime workers come and go as they like: over the month they stay near their target.
+    const QList<QVariantList> flexible = workedDays("Normal");
+    ASSERT_FALSE(flexible.isEmpty());
+    int difference = 0;
+    for (const QVariantList& d : flexible)
+        difference += d[2].toInt() - d[3].toInt();
+    EXPECT_LE(std::abs(difference) / flexible.size(), 30) << "average difference per day " << difference / flexible.size();
 }
 
 TEST(DemoData, AStateOutOfRangeIsRefusedWithNothingWritten)
