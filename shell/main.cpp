@@ -4,6 +4,8 @@
 #include "engine/zeitmodell.h"
 #include "shell/ui/dbpatheditform.h"
 #include "database/deliveredfiles.h"
+#include "shell/quitonsignal.h"
+#include "shell/singleinstance.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/messageboxes.h"
 #include "widgets/progresswindow.h"
@@ -133,26 +135,48 @@ int runWindows(QApplication& app)
     WindowProgressFactory progress;
     installProgressFactory(&progress);
     const QString folder = ProgramFolder();
+    TSingleInstance instance(folder);
+    if (instance.ActivateRunning())
+        return 0;  // the program on this folder comes to the front instead
+    instance.Listen();
+    // A SIGTERM or SIGINT closes the windows and ends the event loop like the user would.
+    TQuitOnSignal quit;
+    bool quitting = false;
+    QObject::connect(&quit, &TQuitOnSignal::quitRequested, &app, [&app, &quitting] {
+        quitting = true;
+        QApplication::closeAllWindows();
+        app.exit(0);
+    });
     EnsureDeliveredFiles(folder);
 
     TData data(folder);
     TDatabasePathDialog dialog(data, nullptr);
     data.setDatabaseDialog(&dialog);
-    if (!data.DataModuleCreate())
-        return 1;
+    const bool connected = data.DataModuleCreate();
+    TQuitOnSignal::Install();  // after the database engine put its own handlers in place
+    if (!connected)
+        return quitting ? 0 : 1;
     data.setDatabaseDialog(nullptr);
 
     TFrmMain main(data);
     QObject::connect(&main, &TFrmMain::endProgram, &app, [&app](int code) { app.exit(code); });
+    QObject::connect(&instance, &TSingleInstance::activationRequested, &main, [&main] {
+        main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
+        main.show();
+        main.raise();
+        main.activateWindow();
+    });
     main.show();
     // The start sequence runs once the window is on screen, as a posted message would.
     QTimer::singleShot(0, &main, [&main, &app] {
         if (!main.StartSequence())
             app.exit(1);
     });
-    const int code = app.exec();
+    const int code = quitting ? 0 : app.exec();
     installMessages(nullptr);
     installProgressFactory(nullptr);
+    if (quitting)
+        return 0;
     return code != 0 ? code : main.exitCode();
 }
 

@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "database/fbconnection.h"
 #include "database/messages.h"
+#include "shell/quitonsignal.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -146,6 +147,8 @@ bool TDBPathEditForm::validate()
 
 bool TDatabasePathDialog::EditDatabasePath(const QString& caption, QString& path)
 {
+    // The failed connect loaded the database engine, which put in its own signal handlers.
+    TQuitOnSignal::Install();
     TDBPathEditForm form(m_data, caption, m_parent);
     form.setPath(path);
     if (form.exec() != QDialog::Accepted)

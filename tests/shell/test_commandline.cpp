@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
 
 using namespace testing_support;
@@ -249,6 +250,76 @@ TEST_F(CommandLine, AnUnusableDatabaseExitsWithThree)
     const Result r = run({u"0"_s, u"05.03.2024"_s});
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
     EXPECT_FALSE(r.err.isEmpty());
+}
+
+// The program with its windows, as a user starts it; the caller ends it.
+class RunningProgram
+{
+public:
+    explicit RunningProgram(const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TALLWERK_HOME"_s, home);
+        env.insert(u"TALLWERK_USER_CONFIG"_s, home + u"/user"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(TALLWERK_BINARY), {});
+    }
+    ~RunningProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool stillRunningAfter(int ms) { return !m_process.waitForFinished(ms); }
+    void terminate() { m_process.terminate(); }   // SIGTERM
+    void interrupt() { ::kill(static_cast<pid_t>(m_process.processId()), SIGINT); }
+    bool endsNormallyWithin(int ms)
+    {
+        return m_process.waitForFinished(ms) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(CommandLine, SigtermAndSigintEndTheProgramThroughItsWindows)
+{
+    for (const bool interrupt : {false, true}) {
+        SCOPED_TRACE(interrupt ? "SIGINT" : "SIGTERM");
+        newFolder();
+        RunningProgram program(m_home->path());
+        ASSERT_TRUE(program.stillRunningAfter(3000)) << "the program ended by itself";
+        interrupt ? program.interrupt() : program.terminate();
+        EXPECT_TRUE(program.endsNormallyWithin(10000));
+    }
+}
+
+TEST_F(CommandLine, SigtermEndsTheProgramWhileTheConnectionDialogIsOpen)
+{
+    newFolder();
+    // A database path that holds no database: the program asks for another one.
+    QFile file(m_dbPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("keine Datenbank");
+    file.close();
+    RunningProgram program(m_home->path());
+    ASSERT_TRUE(program.stillRunningAfter(3000)) << "the program ended instead of asking for a database";
+    program.terminate();
+    EXPECT_TRUE(program.endsNormallyWithin(10000));
+}
+
+TEST_F(CommandLine, ASecondStartOnTheSameFolderEndsAndLeavesTheFirstRunning)
+{
+    newFolder();
+    RunningProgram first(m_home->path());
+    ASSERT_TRUE(first.stillRunningAfter(3000));
+    RunningProgram second(m_home->path());
+    EXPECT_TRUE(second.endsNormallyWithin(5000)) << "a second main window was opened on the same folder";
+    EXPECT_TRUE(first.stillRunningAfter(500));
+    first.terminate();
+    EXPECT_TRUE(first.endsNormallyWithin(10000));
 }
 
 TEST_F(CommandLine, EveryEmployeeWithoutAnyEmployeeFails)
