@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -63,26 +64,45 @@ db::ConnectParams TData::ConnectParamsFor(const QString& path) const
     return p;
 }
 
-bool TData::RunScriptImport(const QString& fileName)
+TData::ScriptImportResult TData::RunScriptImport(const QString& fileName)
 {
+    ScriptImportResult result;
     TrDef.rollback();
     m_autolink.reset();
     m_autolinkBlock.reset();
     Sql.ClearStatementCache();
     IBDatabase.close();
-    bool ok = false;
     try {
         if (!IBDB.isOpen())
             IBDB.open(connectParams());
         IBDB.IBTransaction().commit();
-        ok = IBDB.ExecuteScriptFile(fileName);
+        result.scriptRan = IBDB.ExecuteScriptFile(fileName);
         IBDB.IBTransaction().commit();
     } catch (const db::DbError& e) {
         IBDatabaseError(e);
     }
     IBDB.close();
-    Connect();
-    return ok;
+
+    // Connect again; an error of this connect is told once below, with what it means.
+    m_holdErrors = true;
+    m_heldError.clear();
+    {
+        const QScopeGuard release([this] { m_holdErrors = false; });
+        result.reconnected = Connect() && IBDatabase.isOpen();
+    }
+    if (result.reconnected)
+        return result;
+    Disconnect();
+    if (!m_heldError.isEmpty())
+        result.reason = m_heldError;
+    else if (LastErrorMissingFile)
+        result.reason = QStringLiteral("Die Datenbankdatei ist nicht vorhanden.\r\n") + LastErrorValue;
+    else
+        result.reason = LastErrorValue;
+    messages().error(QStringLiteral("Nach dem Einspielen des Skripts kann die Datenbank nicht wieder geöffnet "
+                                    "werden:\r\n%1\r\n\r\n%2")
+                         .arg(QDir::toNativeSeparators(m_databasePath), result.reason));
+    return result;
 }
 
 db::ConnectParams TData::connectParams() const
@@ -110,9 +130,14 @@ void TData::IBDatabaseError(const db::DbError& error)
     LastErrorCode = error.code();
     LastErrorValue = error.message();
     LastErrorMissingFile = swallow;
-    if (!swallow)
-        messages().error(error.statement().isEmpty() ? error.message()
-                                                     : error.message() + QStringLiteral("\r\n\r\n") + error.statement());
+    if (swallow)
+        return;
+    const QString text = error.statement().isEmpty() ? error.message()
+                                                     : error.message() + QStringLiteral("\r\n\r\n") + error.statement();
+    if (!m_holdErrors)
+        messages().error(text);
+    else if (m_heldError.isEmpty())
+        m_heldError = text;
 }
 
 bool TData::Connect()

@@ -96,10 +96,23 @@ public:
 
     // The connection settings (user, password from the settings) for a database path.
     db::ConnectParams ConnectParamsFor(const QString& path) const;
+    // What a script import came to.
+    struct ScriptImportResult
+    {
+        bool scriptRan = false;    // every line of the file ran
+        bool reconnected = false;  // the main connection is open again
+        QString reason;            // why it is not open again (the error), else empty
+        // The import went through: the script ran and the database is open again.
+        explicit operator bool() const { return scriptRan && reconnected; }
+    };
     // Runs a script file of one statement per line on the second connection while the main
-    // connection is closed, then connects again (which checks the schema version). Returns
-    // whether the whole script ran; the connection is open again afterwards when possible.
-    bool RunScriptImport(const QString& fileName);
+    // connection is closed, then connects again (which checks the schema version). A
+    // failing statement is shown by the line runner. When the connect afterwards fails,
+    // the failure is shown once, with the database path and the reason, and the data
+    // module is left without a connection (both connections closed), as after a failed
+    // connect at start: the caller then offers the database dialog or ends the program
+    // (UpgradeFailed: the program must end).
+    ScriptImportResult RunScriptImport(const QString& fileName);
 
     // The creation script delivered with the program.
     static QStringList CreationScript();
@@ -123,4 +136,7 @@ private:
     std::unique_ptr<db::FbStatement> m_autolink;
     std::unique_ptr<db::FbStatement> m_autolinkBlock;
     bool m_lastAttemptFailed = false;
+    // While set, the error event keeps the first error it would show in m_heldError.
+    bool m_holdErrors = false;
+    QString m_heldError;
 };

@@ -24,6 +24,11 @@ public:
     const QString& statement() const { return m_statement; }
     void setStatement(const QString& sql) { m_statement = sql; }
 
+    // The statement parameter (0-based) whose value was refused; -1 when the error is not
+    // about one parameter.
+    int parameter() const { return m_parameter; }
+    void setParameter(int index) { m_parameter = index; }
+
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
@@ -31,6 +36,7 @@ private:
     long m_code = 0;
     bool m_missingFile = false;
     QString m_statement;
+    int m_parameter = -1;
     QByteArray m_what;
 };
 

@@ -8,7 +8,10 @@
 
 namespace {
 
-const QStringList kDeliveredFolders = {QStringLiteral("Dokumentation")};
+// The folders the build installs beside the executable (reports/CMakeLists.txt: the report
+// templates and their style sheet; shell/CMakeLists.txt: the help pages). The creation
+// script is compiled into the program and needs no file.
+const QStringList kDeliveredFolders = {QStringLiteral("Reports"), QStringLiteral("Dokumentation")};
 
 // Copies every file below `from` that is missing below `to`; false when a copy failed.
 bool copyMissing(const QString& from, const QString& to)
@@ -40,4 +43,9 @@ bool EnsureDeliveredFiles(const QString& programFolder, const QString& deliveryF
             ok = copyMissing(from, QDir(programFolder).filePath(folder)) && ok;
     }
     return ok;
+}
+
+QStringList DeliveredFolders()
+{
+    return kDeliveredFolders;
 }

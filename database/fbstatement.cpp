@@ -198,7 +198,14 @@ QByteArray FbStatement::buildInputMessage(IMessageMetadata*& metadata)
                 wires.push_back({described, 0, 0, {}});
                 continue;
             }
-            Wire w = wireFor(v, described);
+            Wire w;
+            try {
+                w = wireFor(v, described);
+            } catch (const DbError& e) {
+                DbError refused(QStringLiteral("Parameter %1: ").arg(i + 1) + e.message(), e.code());
+                refused.setParameter(static_cast<int>(i));
+                throw refused;
+            }
             builder->setType(st, i, w.type | 1u);
             builder->setLength(st, i, w.length);
             builder->setScale(st, i, 0);

@@ -13,7 +13,7 @@ QString FormatMinutes(int kind, int minutes)
     case 1:
         return sign + QStringLiteral("%1:%2").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
     case 2:
-        return sign + QString::number(m / 60) + QLocale().decimalPoint()
+        return sign + QString::number(m / 60) + QLatin1Char(',')
              + QStringLiteral("%1").arg((m % 60) * 100 / 60, 2, 10, QLatin1Char('0'));
     default:
         return sign + QString::number(m);
@@ -56,4 +56,9 @@ int ParseLeadingInt(const QString& text)
             return 0;  // does not fit: no integer
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+void UseGermanLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }

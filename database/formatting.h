@@ -6,6 +6,10 @@
 // hours with the locale's decimal separator and two digits of hundredths, anything else the
 // plain number of minutes. Negative values get "-" before the formatted absolute value.
 QString FormatMinutes(int kind, int minutes);
+// Makes German Qt's default locale, whatever the machine's: numbers, month and day names
+// and the editors' formats then read as a German clerk expects. Called first thing at
+// start-up.
+void UseGermanLocale();
 
 // A number typed with either decimal separator: the last "." or "," is the decimal
 // separator, other separators are dropped, everything but signs and digits is ignored.

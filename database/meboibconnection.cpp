@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "database/fbstatement.h"
 #include "database/fbtransaction.h"
+#include "database/messages.h"
 #include "database/progress.h"
 #include "database/sqlscriptrunner.h"
 
@@ -67,6 +68,8 @@ bool TMeboIB_Connection::CheckVersion()
         // database takes the generator with it.
         db::execSql(*m_trDef, QStringLiteral("CREATE GENERATOR %1").arg(VersionGeneratorName));
     }
+    m_upgradeLog.clear();
+    m_stepLog.clear();
     if (m_currentVersion >= VersionDatabase)
         return true;
 
@@ -83,15 +86,33 @@ bool TMeboIB_Connection::CheckVersion()
         m_skip = m_currentVersion > 0;
         runner.run(script);
         m_trDef->commit();
+        m_upgradeLog += m_stepLog;
+        m_stepLog.clear();
         SetVersion(VersionDatabase);
         m_trDef->commit();
     } catch (...) {
         m_trDef->rollback();
+        m_stepLog.clear();  // rolled back with its step
         m_progress.reset();
+        reportUpgradeLog();
         throw;
     }
     m_progress.reset();
+    reportUpgradeLog();
     return true;
+}
+
+bool TMeboIB_Connection::isLogStatement(const QString& statementText)
+{
+    return statementText.contains(QStringLiteral("/*$LOG*/"), Qt::CaseInsensitive);
+}
+
+void TMeboIB_Connection::reportUpgradeLog()
+{
+    if (m_upgradeLog.isEmpty())
+        return;
+    messages().warning(QStringLiteral("Hinweise der Datenbankaktualisierung (%1):\n\n%2")
+                           .arg(params().path, m_upgradeLog.join(QLatin1Char('\n'))));
 }
 
 bool TMeboIB_Connection::ScriptStatement(SqlScriptRunner& runner, const QString& statementText)
@@ -99,10 +120,22 @@ bool TMeboIB_Connection::ScriptStatement(SqlScriptRunner& runner, const QString&
     const int step = stepNumberOf(statementText);
     if (m_skip)
         m_skip = m_currentVersion >= step;
-    if (!m_skip && step > 1)
+    if (!m_skip && step > 1) {
         SetVersion(step - 1);
+        m_upgradeLog += m_stepLog;  // committed with its step
+        m_stepLog.clear();
+    }
     if (m_progress)
         m_progress->setPosition(runner.position());
+    if (!m_skip && isLogStatement(statementText)) {
+        for (const QVariantList& row : db::selectRows(*m_trDef, statementText)) {
+            QString line = row.value(0).toString();
+            while (line.endsWith(QLatin1Char(' ')))  // the padding of a CHAR result
+                line.chop(1);
+            m_stepLog << line;
+        }
+        return true;
+    }
     return m_skip;
 }
 

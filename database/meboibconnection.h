@@ -30,11 +30,19 @@ public:
     // runs the upgrade when the version is below VersionDatabase. Returns true when done.
     // A database error of the script leaves as db::DbError carrying the failing
     // statement; the steps committed before it stay, the failed step is rolled back.
+    // When the upgrade log holds lines of committed steps, they are shown as one warning
+    // (also before such an error leaves).
     bool CheckVersion();
     void SetVersion(int number);
     // Per-statement callback of the upgrade: records finished steps and answers whether
-    // the statement is skipped.
+    // the statement is skipped. A statement of a step that runs and whose text holds the
+    // marker "/*$LOG*/" (any case) is a query the connection runs itself: the first column
+    // of each of its rows becomes a line of the upgrade log; the runner skips it.
     bool ScriptStatement(SqlScriptRunner& runner, const QString& statementText);
+
+    // The log of the last upgrade: the lines of the steps that were committed.
+    const QStringList& upgradeLog() const { return m_upgradeLog; }
+    static bool isLogStatement(const QString& statementText);
 
     int currentVersion() const { return m_currentVersion; }
     // Reads the version generator without creating it; -1 when it does not exist.
@@ -46,9 +54,12 @@ public:
 
 private:
     bool versionGeneratorExists();
+    void reportUpgradeLog();
 
     db::FbTransaction* m_trDef = nullptr;
     int m_currentVersion = 0;
     bool m_skip = false;
+    QStringList m_upgradeLog;  // lines of committed steps
+    QStringList m_stepLog;     // lines of the step that runs, not yet committed
     std::unique_ptr<IProgress> m_progress;
 };

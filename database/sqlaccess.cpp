@@ -17,6 +17,31 @@ QString statementText(const QStringList& lines)
 
 constexpr qsizetype kMaxPreparedStatements = 64;
 
+// What the error report shows below the statement: the refusals of the statement layer
+// itself (code 0, in German, e.g. a character ISO 8859-1 cannot hold and the parameter that
+// carried it), with the column of that parameter when known. The server's own messages are
+// not shown.
+QString shownReason(const std::exception& error, const QStringList& parameterColumns = {})
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    if (!dbError || dbError->code() != 0)
+        return {};
+    const int parameter = dbError->parameter();
+    if (parameter >= 0 && parameter < parameterColumns.size())
+        return QStringLiteral("Spalte %1, ").arg(parameterColumns[parameter]) + dbError->message();
+    return dbError->message();
+}
+
+// The columns of the leading parameters of a statement built from a column-value list: one
+// parameter per pair, in order.
+QStringList columnsOf(const QVariantList& columnValues)
+{
+    QStringList columns;
+    for (qsizetype i = 0; i + 1 < columnValues.size(); i += 2)
+        columns << columnValues[i].toString().trimmed();
+    return columns;
+}
+
 } // namespace
 
 TSqlAccess::TSqlAccess(db::FbTransaction& shared) : m_shared(shared) {}
@@ -41,7 +66,7 @@ db::FbStatement& TSqlAccess::prepared(const QString& text)
 }
 
 bool TSqlAccess::executePrepared(const ParamStatement& statement, const QStringList& lines, const QString& operation,
-                                 bool ownTransaction)
+                                 bool ownTransaction, const QStringList& parameterColumns)
 {
     if (!statement.ok)
         return execute(lines, operation, ownTransaction);
@@ -57,9 +82,9 @@ bool TSqlAccess::executePrepared(const ParamStatement& statement, const QStringL
             m_shared.commit();
         m_lastStatement = statementText(lines);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_lastStatement = statementText(lines);
-        report(operation, OnError::RollBack);
+        report(operation, OnError::RollBack, shownReason(e, parameterColumns));
         return false;
     }
 }
@@ -68,21 +93,17 @@ bool TSqlAccess::executePrepared(const ParamStatement& statement, const QStringL
 void TSqlAccess::ReportError(const QString& operation, const QString& statement, const QString& reason)
 {
     m_lastStatement = statement;
-    m_lastOk = false;
-    ++m_errorCount;
-    QString text = QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + statement;
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    messages().error(text);
-    messages().setClipboard(QString());
-    messages().setClipboard(statement);
+    report(operation, OnError::KeepTransaction, reason);
 }
 
-void TSqlAccess::report(const QString& operation, OnError onError)
+void TSqlAccess::report(const QString& operation, OnError onError, const QString& reason)
 {
     m_lastOk = false;
     ++m_errorCount;
-    messages().error(QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + m_lastStatement);
+    QString text = QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + m_lastStatement;
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    messages().error(text);
     messages().setClipboard(QString());
     messages().setClipboard(m_lastStatement);
     if (onError == OnError::RollBack)
@@ -96,8 +117,8 @@ QVariant TSqlAccess::readFirst(const QStringList& lines, const QString& operatio
     try {
         m_shared.ensureStarted();
         return db::selectValue(m_shared, m_lastStatement);
-    } catch (const std::exception&) {
-        report(operation, OnError::KeepTransaction);
+    } catch (const std::exception& e) {
+        report(operation, OnError::KeepTransaction, shownReason(e));
         return {};
     }
 }
@@ -114,8 +135,8 @@ bool TSqlAccess::execute(const QStringList& lines, const QString& operation, boo
         if (ownTransaction)
             m_shared.commit();
         return true;
-    } catch (const std::exception&) {
-        report(operation, OnError::RollBack);
+    } catch (const std::exception& e) {
+        report(operation, OnError::RollBack, shownReason(e));
         return false;
     }
 }
@@ -169,14 +190,14 @@ bool TSqlAccess::IBExec(const QString& statement, bool ownTransaction)
 void TSqlAccess::IBInsert(const QString& table, const QVariantList& columnValues, bool ownTransaction)
 {
     executePrepared(InsertStatement(table, columnValues), InsertLines(table, columnValues), QStringLiteral("Insert"),
-                    ownTransaction);
+                    ownTransaction, columnsOf(columnValues));
 }
 
 void TSqlAccess::IBUpdate(const QString& table, const QVariantList& columnValues, const QVariantList& where,
                           bool ownTransaction)
 {
     executePrepared(UpdateStatement(table, columnValues, where), UpdateLines(table, columnValues, where),
-                    QStringLiteral("Update"), ownTransaction);
+                    QStringLiteral("Update"), ownTransaction, columnsOf(columnValues));
 }
 
 void TSqlAccess::IBDelete(const QString& table, const QVariantList& where, bool ownTransaction)
@@ -198,9 +219,9 @@ int TSqlAccess::IBSelect(const QString& statement, const QVariantList& params)
     try {
         m_shared.ensureStarted();
         m_query.Open(m_shared, params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_query.Close();
-        report(QStringLiteral("Select "), OnError::RollBack);
+        report(QStringLiteral("Select "), OnError::RollBack, shownReason(e));
         return 0;
     }
     if (m_query.RecordCount() == 0)

@@ -13,9 +13,10 @@ struct ParamStatement;
 // The shared SQL operations: statements built from a table and value lists (see sqltext.h),
 // run on the shared transaction, each error reported in one way. No operation lets an
 // exception reach its caller: on error the user sees "Fehler bei SQL Befehl " with the
-// operation and the statement, the statement goes to the clipboard, the shared transaction
-// is rolled back (not for the reading forms and the counts), and the neutral result comes
-// back (0, false, empty).
+// operation and the statement (and below it the reason when the statement layer itself
+// refused it, such as a character outside ISO 8859-1), the statement goes to the clipboard,
+// the shared transaction is rolled back (not for the reading forms and the counts), and the
+// neutral result comes back (0, false, empty).
 //
 // With the own-transaction flag, the running shared transaction is committed first, the
 // statement runs in a new one, which is committed too.
@@ -64,11 +65,13 @@ private:
     QVariant readFirst(const QStringList& lines, const QString& operation);
     bool execute(const QStringList& lines, const QString& operation, bool ownTransaction);
     // Runs the statement in its parameter form, prepared once per shape; on error the
-    // literal lines are what the user sees.
+    // literal lines are what the user sees. parameterColumns names the columns of the
+    // leading parameters, for the report of a refused value.
     bool executePrepared(const ParamStatement& statement, const QStringList& lines, const QString& operation,
-                         bool ownTransaction);
+                         bool ownTransaction, const QStringList& parameterColumns = {});
     db::FbStatement& prepared(const QString& text);
-    void report(const QString& operation, OnError onError);
+    // The uniform error report; a non-empty reason is shown as a line below the statement.
+    void report(const QString& operation, OnError onError, const QString& reason = QString());
 
     db::FbTransaction& m_shared;
     TQuery m_query;

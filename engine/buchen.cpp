@@ -77,12 +77,22 @@ int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const Q
     return id;
 }
 
+bool OrderNumberFits(const QString& order)
+{
+    if (order.size() <= kOrderNumberLength)
+        return true;
+    messages().warning(QStringLiteral("Die Auftragnummer darf höchstens %1 Zeichen lang sein.").arg(kOrderNumberLength));
+    return false;
+}
+
 int InsertOrderBooking(TData& data, const QString& order, int kind, int employeeId, TimeMs moment)
 {
     if (order.trimmed().isEmpty()) {
         messages().warning(QStringLiteral("Die Auftragnummer ist leer."));
         return 0;
     }
+    if (!OrderNumberFits(order))
+        return 0;
     data.BeginWork();
     return InsertBooking(data, kind, employeeId, 0, order, moment, QString(), QString());
 }

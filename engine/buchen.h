@@ -6,6 +6,13 @@
 
 class TData;
 
+// The length of ZEITBU.ZS_AUFTRAG: the longest order number a booking can carry.
+inline constexpr int kOrderNumberLength = 20;
+
+// Whether the order number fits its column; when not, the warning "Die Auftragnummer darf
+// höchstens 20 Zeichen lang sein." has been shown.
+bool OrderNumberFits(const QString& order);
+
 // The first status code of a new booking of kind newKind when the employee's last stored
 // booking has kind lastKind (0: no last booking).
 int BookingStatusFor(int lastKind, int newKind);
@@ -17,6 +24,6 @@ int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const Q
                   const QString& costCentre, const QString& costUnit);
 
 // An order booking: refuses an empty order number with the warning "Die Auftragnummer ist
-// leer.", otherwise InsertBooking without wage type, cost centre or cost unit. Returns the
-// new key or 0.
+// leer." and one longer than its column (OrderNumberFits), otherwise InsertBooking without
+// wage type, cost centre or cost unit. Returns the new key or 0.
 int InsertOrderBooking(TData& data, const QString& order, int kind, int employeeId, TimeMs moment);

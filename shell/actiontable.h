@@ -17,8 +17,7 @@ enum class ActionRule {
 };
 
 // One action of the main window: its name, caption, menu ("" = in no menu), whether it is
-// hidden in the menus, what it opens (empty: a window that is not available yet) and when
-// it is enabled.
+// hidden in the menus (only the actions with no window behind them) and when it is enabled.
 struct TActionDef
 {
     QString name;

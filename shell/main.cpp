@@ -1,4 +1,5 @@
 #include "database/data.h"
+#include "database/formatting.h"
 #include "database/programfolder.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
@@ -184,6 +185,7 @@ int runWindows(QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    UseGermanLocale();
     const QStringList args = argumentsOf(argc, argv);
     if (wantsHelp(args)) {
         QTextStream(stdout) << kUsage;

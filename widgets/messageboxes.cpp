@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -43,8 +45,8 @@ struct ButtonText
 };
 
 const ButtonText kButtons[] = {
-    {MsgButton::Yes, QMessageBox::Yes, "Ja"},
-    {MsgButton::No, QMessageBox::No, "Nein"},
+    {MsgButton::Yes, QMessageBox::Yes, "&Ja"},
+    {MsgButton::No, QMessageBox::No, "&Nein"},
     {MsgButton::Ok, QMessageBox::Ok, "OK"},
     {MsgButton::Cancel, QMessageBox::Cancel, "Abbrechen"},
     {MsgButton::YesToAll, QMessageBox::YesToAll, "Ja für Alle"},
@@ -62,19 +64,67 @@ QMessageBox::StandardButton standardOf(MsgButton button)
     return QMessageBox::NoButton;
 }
 
+// The answer Escape and the close box give: the first of these the box shows. A box
+// without any of them stays open until one of its buttons is pressed.
+const QMessageBox::StandardButton kEscapeAnswers[] = {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort,
+                                                      QMessageBox::Ok};
+
+QMessageBox::StandardButton escapeAnswerOf(QMessageBox::StandardButtons buttons)
+{
+    for (QMessageBox::StandardButton answer : kEscapeAnswers)
+        if (buttons.testFlag(answer))
+            return answer;
+    return QMessageBox::NoButton;
+}
+
+// Escape and the close box give the answer the visible buttons offer, never one of a
+// button the box does not show.
+class AnswerBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!event->matches(QKeySequence::Cancel)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        answerEscape();
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        answerEscape();
+    }
+
+private:
+    void answerEscape()
+    {
+        if (QAbstractButton* answer = escapeButton())
+            answer->click();
+    }
+};
+
 // A modal box with the given buttons under their German captions; returns the button pressed.
 QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                    QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                    QWidget* owner = boxOwner())
 {
-    QMessageBox box(icon, caption, text, buttons, owner);
+    AnswerBox box(icon, caption, text, buttons, owner);
     for (const ButtonText& b : kButtons)
         if (QAbstractButton* button = box.button(b.standard))
             button->setText(QString::fromUtf8(b.text));
     if (defaultButton != QMessageBox::NoButton && box.button(defaultButton))
         box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const QMessageBox::StandardButton escapeAnswer = escapeAnswerOf(buttons);
+    if (escapeAnswer != QMessageBox::NoButton)
+        box.setEscapeButton(escapeAnswer);
+    box.exec();
+    return box.standardButton(box.clickedButton());
 }
 
 QMessageBox::Icon iconOf(MsgKind kind)

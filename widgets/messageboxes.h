@@ -6,13 +6,15 @@
 
 class QWidget;
 
-// The message routines of the windows: modal boxes with the application's title.
+// The message routines of the windows: modal boxes with the application's title. Escape
+// and the close box give "Abbrechen", else "Nein", else "OK" when the box shows it, and do
+// nothing in a box without any of them.
 void ShowInfo(const QString& text);
 void ShowError(const QString& text);
 void ShowSystemError(const QString& caption, const QString& text);
 // An error with "Details..." that shows or hides the details below the buttons.
 int ShowErrorDetails(const QString& text, const QString& details);
-// "Ja"/"Nein"; true only for "Ja".
+// "&Ja"/"&Nein"; true only for "Ja".
 bool Confirm(const QString& text);
 
 // The window implementation of the message interface; installed by the program at start.

@@ -592,12 +592,45 @@ ALTER TABLE ZEITBU ADD ZS_LAID INTEGER;
 ALTER TABLE MITARBEITER ADD TT2 INTEGER;
 
 /*$U 12*/
-/* Only texts that are whole numbers convert, anything else would stop the upgrade for good. */
+/* Only texts that are whole numbers within the range of INTEGER convert, anything else
+   would stop the upgrade for good. */
 UPDATE MITARBEITER
-   SET TT2 = CASE WHEN TRIM(MA_NR) SIMILAR TO '[-]?[0-9]{1,9}'
-                  THEN CAST(TRIM(MA_NR) AS INTEGER)
-                  ELSE NULL
+   SET TT2 = CASE WHEN TRIM(MA_NR) SIMILAR TO '[-]?[0-9]{1,10}'
+                  THEN CASE WHEN CAST(TRIM(MA_NR) AS BIGINT) BETWEEN -2147483648 AND 2147483647
+                            THEN CAST(TRIM(MA_NR) AS INTEGER)
+                       END
              END;
+
+/* A personnel number that does not convert is not lost without a word. The statement
+   marked LOG in the comment below is not sent as it stands: the program selects its rows
+   and writes each first column as a line of the upgrade log. It names every employee
+   whose number is dropped (a number of blanks only is no number and stays unnamed) and
+   where the old number is kept. */
+/*$LOG*/
+SELECT 'Die Personalnummer "' || TRIM(MA_NR) || '" von ' || TRIM(MA_NAME)
+       || COALESCE(', ' || TRIM(MA_VNAME), '') || ' (MA_ID ' || MA_ID
+       || ') ist keine gültige Zahl und wird geleert; '
+       || TRIM(CASE WHEN CHAR_LENGTH(TRIM(COALESCE(MA_LETZTFIRMA, ''))) = 0
+                      OR CHAR_LENGTH(TRIM(MA_LETZTFIRMA)) + 12 + CHAR_LENGTH(TRIM(MA_NR)) <= 20
+                    THEN 'sie steht jetzt im Feld "letzte Firma".'
+                    ELSE 'im Feld "letzte Firma" ist kein Platz mehr, bitte notieren.'
+               END)
+  FROM MITARBEITER
+ WHERE TT2 IS NULL AND CHAR_LENGTH(TRIM(COALESCE(MA_NR, ''))) > 0
+ ORDER BY MA_NAME, MA_VNAME, MA_ID;
+
+/* The old number is kept where a clerk sees it: MITARBEITER has no remark column, so it
+   goes to "letzte Firma" (MA_LETZTFIRMA VARCHAR(20), first page of the employee window,
+   written by no import), as "PNr. alt: <number>" (at most 10 + 10 characters) or appended
+   after "; " when that still fits in 20 characters; never longer. */
+UPDATE MITARBEITER
+   SET MA_LETZTFIRMA = CASE WHEN CHAR_LENGTH(TRIM(COALESCE(MA_LETZTFIRMA, ''))) = 0
+                            THEN 'PNr. alt: ' || TRIM(MA_NR)
+                            ELSE TRIM(MA_LETZTFIRMA) || '; PNr. alt: ' || TRIM(MA_NR)
+                       END
+ WHERE TT2 IS NULL AND CHAR_LENGTH(TRIM(COALESCE(MA_NR, ''))) > 0
+   AND (CHAR_LENGTH(TRIM(COALESCE(MA_LETZTFIRMA, ''))) = 0
+        OR CHAR_LENGTH(TRIM(MA_LETZTFIRMA)) + 12 + CHAR_LENGTH(TRIM(MA_NR)) <= 20);
 
 /*$U 13*/
 ALTER TABLE MITARBEITER DROP MA_NR;

@@ -5,6 +5,8 @@
 #include "database/dberror.h"
 #include "database/ibvaluelist.h"
 #include "database/messages.h"
+#include "engine/buchen.h"
+#include "widgets/columnlimit.h"
 #include "widgets/lookupcombo.h"
 
 #include <QComboBox>
@@ -93,7 +95,8 @@ void TFrmEditZeitscheibe::buildFields()
 
     m_order = new QLineEdit(this);
     m_order->setObjectName(QStringLiteral("edAuftrag"));
-    m_order->setMaxLength(20);
+    m_order->setMaxLength(kOrderNumberLength);  // until the database tells the declared length
+    LimitToColumn(m_order, m_data, QStringLiteral("ZEITBU"), QStringLiteral("ZS_AUFTRAG"));
     m_orderLabel = addRow(form, QStringLiteral("Auftrags Nr."), m_order);
 
     m_wageType = new QComboBox(this);
@@ -107,12 +110,14 @@ void TFrmEditZeitscheibe::buildFields()
 
     m_costCentre = new QLineEdit(this);
     m_costCentre->setObjectName(QStringLiteral("edKostenstelle"));
-    m_costCentre->setMaxLength(10);
+    m_costCentre->setMaxLength(10);  // until the database tells the declared length
+    LimitToColumn(m_costCentre, m_data, QStringLiteral("ZEITBU"), QStringLiteral("ZS_KST"));
     m_costCentreLabel = addRow(form, QStringLiteral("Kostenstelle"), m_costCentre);
 
     m_costUnit = new QLineEdit(this);
     m_costUnit->setObjectName(QStringLiteral("edKostentraeger"));
-    m_costUnit->setMaxLength(10);
+    m_costUnit->setMaxLength(10);  // until the database tells the declared length
+    LimitToColumn(m_costUnit, m_data, QStringLiteral("ZEITBU"), QStringLiteral("ZS_KTR"));
     m_costUnitLabel = addRow(form, u8("Kostenträger"), m_costUnit);
 
     contentLayout()->addLayout(form);

@@ -5,6 +5,7 @@
 #include "database/messages.h"
 #include "engine/feiertagtabelle.h"
 #include "database/userdata.h"
+#include "widgets/columnlimit.h"
 
 #include <QAction>
 #include <QBrush>
@@ -167,7 +168,8 @@ TDlgSchliesstag::TDlgSchliesstag(TData& data, const QDate& preset, QWidget* pare
 {
     setWindowTitle(QStringLiteral("Einfügen Schließtag"));
     setHelpTopic(kHelpTopic);
-    m_name->setMaxLength(kHolidayNameLength);
+    m_name->setMaxLength(kHolidayNameLength);  // until the database tells the declared length
+    LimitToColumn(m_name, m_data, QStringLiteral("FEIERTAG"), QStringLiteral("BEZ"));
     m_name->setMinimumWidth(m_name->fontMetrics().averageCharWidth() * kHolidayNameLength);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(kDateFormat);

@@ -5,6 +5,7 @@
 #include "database/messages.h"
 #include "database/timevalue.h"
 #include "engine/buchen.h"
+#include "widgets/columnlimit.h"
 #include "widgets/lookupcombo.h"
 
 #include <QAction>
@@ -60,6 +61,8 @@ TFrmHandbuchung::TFrmHandbuchung(TData& data, QWidget* parent, std::function<QDa
     m_close = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), u8("Fenster schließen"));
     m_close->setObjectName(QStringLiteral("actClose"));
     m_close->setToolTip(m_close->text());
+    m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_close->setShortcutContext(Qt::WindowShortcut);
     connect(m_close, &QAction::triggered, this, &QWidget::close);
 
     auto* central = new QWidget(this);
@@ -103,6 +106,7 @@ QWidget* TFrmHandbuchung::buildFields()
 
     m_order = new QLineEdit(box);
     m_order->setObjectName(QStringLiteral("edAuftrag"));
+    LimitToColumn(m_order, kOrderNumberLength);
     form->addRow(QStringLiteral("Auftrag Nr."), m_order);
 
     m_date = new QDateEdit(box);
@@ -182,6 +186,11 @@ void TFrmHandbuchung::employeeChosen(int index)
 {
     m_employeeId = index > 0 ? m_employee->itemData(index).toInt() : 0;
     m_badge->setText(m_employeeId ? m_data.Lookups.EmployeeBadge(m_employeeId) : QString());
+    // The red line said the last press had no employee; with one chosen it no longer holds.
+    if (m_employeeId != 0 && m_infoIsError) {
+        showInfo(QString(), Qt::black);
+        m_infoIsError = false;
+    }
 }
 
 void TFrmHandbuchung::currentTimeToggled(bool ticked)
@@ -228,12 +237,16 @@ void TFrmHandbuchung::Book(int kind)
         const QString text = m_data.Lookups.EmployeeName(m_employeeId) + QStringLiteral("  -  ") + BookingKindText(kind);
         if (m_employeeId == 0) {
             showInfo(text, Qt::red);
+            m_infoIsError = true;
             m_timeLine->clear();
         } else {
+            // A booking the database refused keeps the form for another try.
+            if (InsertBooking(m_data, kind, m_employeeId, wageType, QString(), moment, QString(), QString()) == 0)
+                return;
             showInfo(text, Qt::black);
+            m_infoIsError = false;
             m_timeLine->setText(tv::toDate(moment).toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ')
                                 + tv::toTime(moment).toString(QStringLiteral("HH:mm")));
-            InsertBooking(m_data, kind, m_employeeId, wageType, QString(), moment, QString(), QString());
         }
         resetForm();
         return;
@@ -244,6 +257,11 @@ void TFrmHandbuchung::Book(int kind)
         messages().warning(QStringLiteral("Bitte geben Sie erst eine Auftragnummer ein!"));
         return;
     }
+    if (!OrderNumberFits(order))
+        return;
+    const int errorsBefore = m_data.Sql.ErrorCount();
     InsertOrderBooking(m_data, order, kind, m_employeeId, moment);
+    if (m_data.Sql.ErrorCount() != errorsBefore)
+        return;  // the database refused the booking: the form keeps what was typed
     resetForm();
 }

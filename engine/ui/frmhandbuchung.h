@@ -18,7 +18,8 @@ class TData;
 // The window "Terminal - Handbuchung": a clerk books for an employee as the employee would
 // at a terminal (come, go, break, wage type, order) at the current moment or at a picked
 // date and time. Each button stores one booking through InsertBooking/InsertOrderBooking
-// and then empties the form, so every booking needs the employee chosen anew.
+// and then empties the form, so every booking needs the employee chosen anew; a booking the
+// database refuses leaves the form as typed. Escape closes the window.
 class TFrmHandbuchung : public TBaseForm
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     TData& m_data;
     std::function<QDateTime()> m_clock;
     int m_employeeId = 0;
+    bool m_infoIsError = false;  // the information line shows the red "no employee" line
     QLineEdit* m_badge = nullptr;
     QComboBox* m_employee = nullptr;
     QLineEdit* m_order = nullptr;

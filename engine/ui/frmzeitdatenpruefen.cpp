@@ -788,7 +788,5 @@ void TFrmZeitdatenPruefen::PrintCalendar()
 
 void TFrmZeitdatenPruefen::DesignCalendar()
 {
-    reports::ReportTemplate report;
-    if (LoadReportFromFolder(QStringLiteral("Mitarbeiterkalender.fr3"), report))
-        DesignReport(report, CalendarReportData(), this);
+    DesignReportFile(QStringLiteral("Mitarbeiterkalender.fr3"), CalendarReportData(), this);
 }

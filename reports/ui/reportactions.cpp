@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 using reports::LogColor;
 
@@ -27,6 +28,24 @@ QColor logColour(LogColor colour)
         break;
     }
     return Qt::gray;
+}
+
+bool userWantsToSave(const reports::ReportTemplate& report)
+{
+    return messages().confirm(QStringLiteral("Änderung speichern für \"%1\"?").arg(report.options.name),
+                              MsgButton::Yes | MsgButton::No, MsgButton::No)
+           == MsgButton::Yes;
+}
+
+// Writes through a temporary file that replaces the template only when complete.
+bool writeReportFile(const QString& path, const reports::ReportTemplate& report)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(report.toXml()) >= 0 && file.commit())
+        return true;
+    messages().error(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden.\n%2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return false;
 }
 
 } // namespace
@@ -47,6 +66,16 @@ bool DesignAndSaveReport(TData& data, int number, reports::ReportTemplate& repor
     const bool saved = reports::SaveReport(data, number, report, modified);
     data.CommitWork(true);
     return saved;
+}
+
+bool DesignReportFile(const QString& fileName, const reports::ReportData& values, QWidget* parent)
+{
+    reports::ReportTemplate report;
+    if (!LoadReportFromFolder(fileName, report))
+        return false;
+    if (!DesignReport(report, values, parent) || !userWantsToSave(report))
+        return false;
+    return writeReportFile(QDir(ReportFolder()).filePath(fileName), report);
 }
 
 QString ReportFolder()

@@ -22,6 +22,13 @@ void ShowReport(TData& data, const reports::ReportTemplate& report, const report
 bool DesignAndSaveReport(TData& data, int number, reports::ReportTemplate& report,
                          const reports::ReportData& values, QWidget* parent = nullptr);
 
+// "Report bearbeiten" of a screen that prints from a template file of the folder "Reports":
+// loads the file with its style sheet, opens it in the designer and, when it was changed,
+// asks "Änderung speichern für \"<name>\"?" (Ja/Nein); on Ja the template is written back to
+// that file, whole or not at all, so that the next print uses it. Returns whether the file
+// was written.
+bool DesignReportFile(const QString& fileName, const reports::ReportData& values, QWidget* parent = nullptr);
+
 // The folder "Reports" in the program folder.
 QString ReportFolder();
 // Loads a template file of the folder "Reports" and then its style sheet "Stil.fs3" in

@@ -99,7 +99,7 @@ TFrmMain::TFrmMain(TData& data, QWidget* parent)
     m_searchTimer.setInterval(1000);
     connect(&m_searchTimer, &QTimer::timeout, this, [this] { m_searchText.clear(); });
     // Rights changes take effect once the current event is done, as a posted message would.
-    connect(&m_user, &TUserData::changed, this, [this] { QTimer::singleShot(0, this, &TFrmMain::ApplyRights); });
+    connect(&m_user, &TUserData::changed, this, [this] { QTimer::singleShot(0, this, &TFrmMain::followCurrentUser); });
 
     m_actions.value(QStringLiteral("actDruckvorschau"))->setChecked(m_data.BaseSettings.Vorschau);
     m_data.BeginWork();
@@ -238,6 +238,27 @@ void TFrmMain::ApplyRights()
         m_actions.value(def.name)->setEnabled(ActionEnabled(def, state));
     if (!m_user.HasRight(0, kRightRead) && m_listShown)
         ShowEmployeeList(false);
+}
+
+void TFrmMain::followCurrentUser()
+{
+    if (m_data.IBDatabase.isOpen()) {
+        m_activeUsers = CountActiveUsers(m_data);
+        m_canChangePassword = currentUserMayChangePassword();
+    }
+    UpdateStatusBar();
+    ApplyRights();
+}
+
+// A stored, active user whose password is not fixed; never the implicit administrator of a
+// database without users.
+bool TFrmMain::currentUserMayChangePassword()
+{
+    if (m_user.Id() <= 0)
+        return false;
+    const QString condition =
+        QStringLiteral("WHERE ID = %1 AND COALESCE(ISINVARIABLE, 0) <> 1 AND COALESCE(ISNOTAKTIV, 0) <> 1").arg(m_user.Id());
+    return m_data.Sql.Ibcount(QStringLiteral("BENUTZER"), condition) > 0;
 }
 
 void TFrmMain::UpdateStatusBar()
@@ -406,13 +427,25 @@ void TFrmMain::onScriptImport()
         return;
     const bool shown = m_listShown;
     ShowEmployeeList(false);
-    const bool ok = m_data.RunScriptImport(file);
-    if (ok)
+    const TData::ScriptImportResult result = m_data.RunScriptImport(file);
+    if (result)
         messages().info(QStringLiteral("Das Skript wurde erfolgreich eingespielt."));
-    else
+    else if (!result.scriptRan)
         messages().error(QStringLiteral("Beim einspielen des Skripts sind Fehler aufgetreten."));
     m_timeModel->ResetModel();
-    if (shown && m_data.IBDatabase.isOpen())
+    if (!result.reconnected) {
+        // No database afterwards (RunScriptImport told why): as for any missing connection,
+        // the database dialog and a new login, or the end of the program; a failed upgrade
+        // ends it at once.
+        if (m_data.UpgradeFailed) {
+            m_exitCode = 1;
+            emit endProgram(1);
+        } else {
+            onChangeDatabase();
+        }
+        return;
+    }
+    if (shown)
         ShowEmployeeList(true);
 }
 

@@ -76,6 +76,9 @@ private:
     void runWindow(const std::function<void()>& open);
     void buildProgramMenu();
     void registerProgram();
+    // Takes over what the current user may do after every change of the user or the rights.
+    void followCurrentUser();
+    bool currentUserMayChangePassword();
 
     void onChangeDatabase();
     void onScriptImport();

@@ -92,6 +92,26 @@ TEST_F(FbLayer, TextThatIso8859_1CannotHoldIsRefusedAndNothingIsStored)
     EXPECT_EQ(selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
 }
 
+TEST_F(FbLayer, ARefusedTextNamesItsParameterAndCharacter)
+{
+    struct Case { const char* text; const char* character; };
+    const Case cases[] = {{"Preis 5 €", "€"}, {"Łódź", "Ł"}, {"äöü ok, ∑ nicht", "∑"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            execSql(tr, QStringLiteral("INSERT INTO T (ID, S) VALUES (?, ?)"), {7, QString::fromUtf8(c.text)});
+            ADD_FAILURE() << "expected a DbError";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Parameter 2: "))) << e.message().toStdString();
+            EXPECT_EQ(e.parameter(), 1);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.character))))
+                << e.message().toStdString();
+            EXPECT_EQ(e.code(), 0);
+        }
+    }
+    EXPECT_EQ(selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+}
+
 TEST_F(FbLayer, ParametersCannotChangeWhatAStatementDoes)
 {
     const QString hostile = QStringLiteral("x'); DELETE FROM T; --");

@@ -99,6 +99,38 @@ TEST_F(SqlAccess, FailuresAreReportedWithTheStatementAndRolledBack)
     }
 }
 
+TEST_F(SqlAccess, ARefusedCharacterIsReportedWithItsColumnAndNothingIsStored)
+{
+    struct Case { const char* text; const char* character; };
+    const Case cases[] = {{"Preis 5 €", "€"}, {"Łódź", "Ł"}};
+    const int committedBefore = committedCount(QStringLiteral("GRUPPEN"));
+    int id = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        t.msgs.clear();
+        data().BeginWork();
+        sql().IBInsert(QStringLiteral("GRUPPEN"), {QStringLiteral("GRP_ID"), 299, QStringLiteral("ABT_NR"), 1,
+                                                   QStringLiteral("GRP_KURZ"), QStringLiteral("OK")});
+        sql().IBInsert(QStringLiteral("GRUPPEN"), {QStringLiteral("GRP_ID"), ++id, QStringLiteral("ABT_NR"), 1,
+                                                   QStringLiteral("GRP_KURZ"), QStringLiteral("K"),
+                                                   QStringLiteral("GRP_BEZ"), QString::fromUtf8(c.text)});
+        EXPECT_FALSE(sql().LastOk());
+        ASSERT_EQ(t.msgs.errors().size(), 1) << t.msgs.texts().join(QLatin1Char('\n')).toStdString();
+        const QString shown = t.msgs.errors().first();
+        const QString statement = sql().LastStatement();
+        // The first line and the statement as always, the reason below them.
+        ASSERT_TRUE(shown.startsWith(QStringLiteral("Fehler bei SQL Befehl Insert\n") + statement + QLatin1Char('\n')))
+            << shown.toStdString();
+        const QString reason = shown.mid(QStringLiteral("Fehler bei SQL Befehl Insert\n").size() + statement.size() + 1);
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Spalte GRP_BEZ, Parameter 4: "))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.character)))) << reason.toStdString();
+        EXPECT_EQ(t.msgs.clipboard(), statement);
+        // Nothing is stored: neither the refused row nor what was pending with it.
+        EXPECT_EQ(sql().Ibcount(QStringLiteral("GRUPPEN"), QStringLiteral("WHERE GRP_ID >= 299")), 0);
+        EXPECT_EQ(committedCount(QStringLiteral("GRUPPEN")), committedBefore);
+    }
+}
+
 TEST_F(SqlAccess, MaxOfAMissingTableIsZeroWithoutMessage)
 {
     EXPECT_EQ(sql().IBMax(QStringLiteral("NOWHERE"), QStringLiteral("X")), 0);

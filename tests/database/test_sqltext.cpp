@@ -76,15 +76,21 @@ TEST_F(GermanLocale, SqlValueOfEveryKind)
         EXPECT_EQ(SqlValue(c.value), c.sql) << c.sql.toStdString();
 }
 
-TEST_F(GermanLocale, FormatMinutesByKind)
+TEST(Formatting, FormatMinutesByKindIsGermanWhateverTheDefaultLocale)
 {
     struct Case { int kind; int minutes; const char* text; };
     const Case cases[] = {
         {1, -75, "-1:15"}, {2, -75, "-1,25"}, {2, 61, "1,01"}, {0, -75, "-75"}, {1, 0, "0:00"},
         {1, 605, "10:05"}, {7, 90, "90"}, {2, 30, "0,50"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FormatMinutes(c.kind, c.minutes), QString::fromUtf8(c.text)) << c.kind << " " << c.minutes;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        for (const Case& c : cases)
+            EXPECT_EQ(FormatMinutes(c.kind, c.minutes), QString::fromUtf8(c.text)) << c.kind << " " << c.minutes;
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(Parsing, ParseNumberTakesTheLastSeparatorAsDecimal)

@@ -2,12 +2,15 @@
 
 #include "database/data.h"
 #include "database/dberror.h"
+#include "database/messages.h"
 #include "database/sqlscriptrunner.h"
 #include "tests/support/recordingprogress.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDate>
 #include <QDir>
+#include <QMap>
+#include <QPair>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -217,6 +220,198 @@ TEST(Upgrade, AVersion36DatabaseGetsTheBookingIndexTheDeferrableSumsAndTheOneEmp
                           .arg(columns)),
               db.rows(QStringLiteral("SELECT %1 FROM P_MITARBEITERKALENDER WHERE MIKAL_MAID = 1 AND MIKAL_DATE >= '2024-02-29' "
                                      "AND MIKAL_DATE <= '2024-03-01' ORDER BY MIKAL_DATE").arg(columns)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Steps 11 to 15 turn MA_NR into a number; a personnel number that is no number does not
+// vanish without a word.
+
+namespace {
+
+struct OldEmployee
+{
+    int id;
+    const char* name;
+    const char* number;         // MA_NR as text (step 10)
+    const char* previousFirm;   // MA_LETZTFIRMA, nullptr = NULL
+};
+
+const OldEmployee kOldEmployees[] = {
+    {1, "Adler", "17", nullptr},
+    {2, "Berg", "A-12", nullptr},
+    {3, "Conrad", "  ", nullptr},
+    {4, "Dorn", "X-99", "Bau"},                           // appended: 3 + 12 + 4 = 19
+    {5, "Engel", "LANGE-NR01", "Mueller Maschinenbau"},  // 20 + 12 + 10: no room
+    {6, "Fuchs", "1234567890", nullptr},                  // ten digits that fit INTEGER
+    {7, "Graf", "9999999999", nullptr},                   // ten digits beyond INTEGER
+    {8, "Haas", nullptr, nullptr},
+};
+
+void insertOldEmployees(TestDb& db)
+{
+    for (const OldEmployee& e : kOldEmployees)
+        db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_VNAME, MA_EINTDAT, MA_AUSGESCHIE, MA_NR, "
+                               "MA_LETZTFIRMA) VALUES (?, ?, 'Eva', '2020-01-01', 0, ?, ?)"),
+                {e.id, QString::fromLatin1(e.name),
+                 e.number ? QVariant(QString::fromLatin1(e.number)) : QVariant(),
+                 e.previousFirm ? QVariant(QString::fromLatin1(e.previousFirm)) : QVariant()});
+    db.commit();
+}
+
+// The creation script with one failing statement inserted after the first statement that
+// ends at or after the first line containing `text`.
+QStringList scriptWithFailureAfter(const QString& text)
+{
+    QStringList script = creationScript();
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (!script[i].contains(text))
+            continue;
+        for (qsizetype j = i; j < script.size(); ++j) {
+            if (script[j].trimmed().endsWith(QLatin1Char(';'))) {
+                script.insert(j + 1, QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1);"));
+                return script;
+            }
+        }
+    }
+    ADD_FAILURE() << "line not found: " << text.toStdString();
+    return script;
+}
+
+TEST(Upgrade, PersonnelNumbersThatAreNoNumberAreKeptInLetzteFirmaAndListedInTheUpgradeLog)
+{
+    TestDb db(10);
+    ASSERT_EQ(versionOf(db), 10);
+    insertOldEmployees(db);
+    ScriptedMessages msgs;
+
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+    EXPECT_EQ(versionOf(db), 37);
+
+    QMap<int, QPair<QVariant, QVariant>> after;  // MA_ID -> (MA_NR, MA_LETZTFIRMA)
+    for (const QVariantList& row : db.rows(QStringLiteral("SELECT MA_ID, MA_NR, MA_LETZTFIRMA FROM MITARBEITER")))
+        after[row[0].toInt()] = {row[1], row[2]};
+    ASSERT_EQ(after.size(), 8);
+    // Numbers convert and nothing is noted.
+    EXPECT_EQ(after[1].first.toInt(), 17);
+    EXPECT_TRUE(after[1].second.isNull());
+    EXPECT_EQ(after[6].first.toInt(), 1234567890);
+    EXPECT_TRUE(after[6].second.isNull());
+    // Texts lose the number and keep it in "letzte Firma", never beyond its 20 characters.
+    EXPECT_TRUE(after[2].first.isNull());
+    EXPECT_EQ(after[2].second.toString(), QStringLiteral("PNr. alt: A-12"));
+    EXPECT_TRUE(after[4].first.isNull());
+    EXPECT_EQ(after[4].second.toString(), QStringLiteral("Bau; PNr. alt: X-99"));
+    EXPECT_TRUE(after[7].first.isNull());
+    EXPECT_EQ(after[7].second.toString(), QStringLiteral("PNr. alt: 9999999999"));
+    // No room: the previous employer stays as it was; the log says so.
+    EXPECT_TRUE(after[5].first.isNull());
+    EXPECT_EQ(after[5].second.toString(), QStringLiteral("Mueller Maschinenbau"));
+    // Blanks and no number at all: nothing to keep, nothing noted.
+    EXPECT_TRUE(after[3].first.isNull());
+    EXPECT_TRUE(after[3].second.isNull());
+    EXPECT_TRUE(after[8].first.isNull());
+    EXPECT_TRUE(after[8].second.isNull());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MAX(CHAR_LENGTH(MA_LETZTFIRMA)) FROM MITARBEITER")).toInt(), 20);
+
+    const QStringList expectedLog = {
+        QStringLiteral("Die Personalnummer \"A-12\" von Berg, Eva (MA_ID 2) ist keine gültige Zahl und wird geleert; "
+                       "sie steht jetzt im Feld \"letzte Firma\"."),
+        QStringLiteral("Die Personalnummer \"X-99\" von Dorn, Eva (MA_ID 4) ist keine gültige Zahl und wird geleert; "
+                       "sie steht jetzt im Feld \"letzte Firma\"."),
+        QStringLiteral("Die Personalnummer \"LANGE-NR01\" von Engel, Eva (MA_ID 5) ist keine gültige Zahl und wird geleert; "
+                       "im Feld \"letzte Firma\" ist kein Platz mehr, bitte notieren."),
+        QStringLiteral("Die Personalnummer \"9999999999\" von Graf, Eva (MA_ID 7) ist keine gültige Zahl und wird geleert; "
+                       "sie steht jetzt im Feld \"letzte Firma\"."),
+    };
+    EXPECT_EQ(db.conn.upgradeLog(), expectedLog) << db.conn.upgradeLog().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(msgs.entries().size(), 1) << msgs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(msgs.entries()[0].kind, MsgKind::Warning);
+    EXPECT_EQ(msgs.entries()[0].text, QStringLiteral("Hinweise der Datenbankaktualisierung (%1):\n\n%2")
+                                          .arg(db.path, expectedLog.join(QLatin1Char('\n'))));
+}
+
+TEST(Upgrade, ADatabaseWithOnlyNumericPersonnelNumbersUpgradesWithoutAWord)
+{
+    TestDb db(10);
+    db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE, MA_NR) "
+                           "VALUES (1, 'Adler', '2020-01-01', 0, ' 17 ')"));
+    db.commit();
+    ScriptedMessages msgs;
+
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MA_NR FROM MITARBEITER WHERE MA_ID = 1")).toInt(), 17);
+    EXPECT_TRUE(db.conn.upgradeLog().isEmpty());
+    EXPECT_TRUE(msgs.entries().isEmpty()) << msgs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Step 12 is committed: a later step that fails still shows what step 12 did, and the
+// next start does not name the employees again, their numbers being gone already.
+TEST(Upgrade, TheLogOfACommittedStepIsShownWhenALaterStepFails)
+{
+    TestDb db(10);
+    insertOldEmployees(db);
+    ScriptedMessages msgs;
+    db.conn.SQLScriptCreate = scriptWithFailureAfter(QStringLiteral("/*$U 13*/"));
+
+    EXPECT_THROW(db.conn.CheckVersion(), db::DbError);
+
+    db.reopen();
+    EXPECT_EQ(versionOf(db), 12);
+    EXPECT_EQ(db.conn.upgradeLog().size(), 4);
+    ASSERT_EQ(msgs.entries().size(), 1);
+    EXPECT_EQ(msgs.entries()[0].kind, MsgKind::Warning);
+    EXPECT_TRUE(msgs.entries()[0].text.contains(QStringLiteral("\"A-12\" von Berg, Eva")));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MA_LETZTFIRMA FROM MITARBEITER WHERE MA_ID = 2")).toString(),
+              QStringLiteral("PNr. alt: A-12"));
+}
+
+// A failure inside step 12 after its log query rolls back the step: its lines are not
+// shown, nothing is noted, and the next run names the employees again.
+TEST(Upgrade, TheLogOfAStepThatFailsIsNotShownAndTheStepRunsAgain)
+{
+    TestDb db(10);
+    insertOldEmployees(db);
+    ScriptedMessages msgs;
+    db.conn.SQLScriptCreate = scriptWithFailureAfter(QStringLiteral("/*$LOG*/"));
+
+    EXPECT_THROW(db.conn.CheckVersion(), db::DbError);
+
+    db.reopen();
+    EXPECT_EQ(versionOf(db), 11);
+    EXPECT_TRUE(db.conn.upgradeLog().isEmpty());
+    EXPECT_TRUE(msgs.entries().isEmpty()) << msgs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(db.value(QStringLiteral("SELECT MA_LETZTFIRMA FROM MITARBEITER WHERE MA_ID = 2")).isNull());
+
+    db.conn.SQLScriptCreate = creationScript();
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+    EXPECT_EQ(versionOf(db), 37);
+    EXPECT_EQ(db.conn.upgradeLog().size(), 4);
+    EXPECT_EQ(msgs.entries().size(), 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MA_LETZTFIRMA FROM MITARBEITER WHERE MA_ID = 2")).toString(),
+              QStringLiteral("PNr. alt: A-12"));
+}
+
+TEST(Upgrade, OnlyTheLogStatementOfAStepThatRunsIsQueried)
+{
+    EXPECT_TRUE(TMeboIB_Connection::isLogStatement(QStringLiteral("/* x */\n/*$log*/\nSELECT 1 FROM RDB$DATABASE")));
+    EXPECT_FALSE(TMeboIB_Connection::isLogStatement(QStringLiteral("/*$U 12*/\nUPDATE MITARBEITER SET TT2 = 1")));
+    EXPECT_EQ(TMeboIB_Connection::stepNumberOf(QStringLiteral("/*$LOG*/ SELECT 1 FROM RDB$DATABASE")), 0);
+
+    // A database past step 12 runs no log query of it.
+    TestDb db(12);
+    db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE, MA_NR) "
+                           "VALUES (1, 'Adler', '2020-01-01', 0, 'A-1')"));
+    db.commit();
+    ScriptedMessages msgs;
+    ASSERT_TRUE(db.conn.CheckVersion());
+    EXPECT_TRUE(db.conn.upgradeLog().isEmpty());
+    EXPECT_TRUE(msgs.entries().isEmpty());
 }
 
 } // namespace

@@ -130,4 +130,23 @@ TEST_F(InsertBookings, OrderBookingsNeedAnOrderNumberAndGetNoFirstStatus)
               QStringLiteral("A-4711"));
 }
 
+TEST_F(InsertBookings, AnOrderNumberLongerThanItsColumnIsRefusedBeforeStoring)
+{
+    const TimeMs moment = tv::fromDateAndTime(QDate(2026, 3, 2), QTime(9, 0));
+    struct Case { int length; bool stored; };
+    const Case cases[] = {{21, false}, {30, false}, {20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        t.msgs.clear();
+        const QString order = QStringLiteral("A").repeated(c.length);
+        const int id = InsertOrderBooking(data(), order, 7, kEmployee, moment);
+        EXPECT_EQ(id != 0, c.stored);
+        const QStringList expected = c.stored ? QStringList{}
+                                              : QStringList{QStringLiteral("Die Auftragnummer darf höchstens 20 Zeichen lang sein.")};
+        EXPECT_EQ(t.msgs.texts(), expected);
+        EXPECT_EQ(data().Sql.Ibcount(QStringLiteral("ZEITBU"), {QStringLiteral("ZS_AUFTRAG="), order}), c.stored ? 1 : 0);
+    }
+    EXPECT_EQ(data().Sql.Ibcount(QStringLiteral("ZEITBU"), QVariantList{}), 1);
+}
+
 } // namespace

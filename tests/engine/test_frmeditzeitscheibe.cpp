@@ -274,6 +274,24 @@ TEST_F(EditBookingDialog, TheFieldsAreEnabledForTheChosenKind)
     EXPECT_FALSE(dialog->orderField()->isEnabled());
 }
 
+TEST_F(EditBookingDialog, TypingStopsAtTheLengthOfTheColumns)
+{
+    struct Case { int kind; QLineEdit* (TFrmEditZeitscheibe::*field)() const; int length; };
+    const Case cases[] = {
+        {7, &TFrmEditZeitscheibe::orderField, 20},       // ZS_AUFTRAG
+        {5, &TFrmEditZeitscheibe::costCentreField, 10},  // ZS_KST
+        {5, &TFrmEditZeitscheibe::costUnitField, 10},    // ZS_KTR
+    };
+    open(0, false);
+    const char* typed = "abcdefghijklmnopqrstuvwxyz";
+    for (const Case& c : cases) {
+        chooseKind(c.kind);
+        QLineEdit* field = (dialog.get()->*c.field)();
+        type(field, typed);
+        EXPECT_EQ(field->text(), q(typed).left(c.length)) << c.length;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The checks of "Übernehmen"
 

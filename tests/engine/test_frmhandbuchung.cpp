@@ -461,6 +461,72 @@ TEST_F(ManualBooking, AnOrderEndWithAnEmptyOrderIsRefusedByTheBookingLogic)
     expectFormReset();
 }
 
+TEST_F(ManualBooking, AnOrderNumberLongerThanItsColumnIsRefusedAndTheFormKept)
+{
+    pick(kDay, QTime(11, 30));
+    chooseEmployee(kWeber);
+    // Typing stops at the column's 20 characters.
+    typeOrder("A-123456789012345678901234");
+    EXPECT_EQ(window->orderField()->text(), QStringLiteral("A-123456789012345678"));
+
+    // A longer text that reached the field some other way is refused before storing.
+    window->orderField()->setMaxLength(40);
+    const QString tooLong = QStringLiteral("A-1234567890123456789");
+    window->orderField()->setText(tooLong);
+    for (int kind : {7, 8}) {
+        t.msgs.clear();
+        press(kind);
+        EXPECT_EQ(t.msgs.texts(), QStringList{q("Die Auftragnummer darf höchstens 20 Zeichen lang sein.")}) << kind;
+        ASSERT_EQ(t.msgs.entries().size(), 1);
+        EXPECT_EQ(t.msgs.entries().first().kind, MsgKind::Warning);
+        EXPECT_TRUE(bookings().isEmpty()) << kind;
+        EXPECT_EQ(window->employeeId(), kWeber) << "the form is kept";
+        EXPECT_EQ(window->badgeField()->text(), QStringLiteral("AB12"));
+        EXPECT_EQ(window->orderField()->text(), tooLong);
+    }
+
+    t.msgs.clear();
+    window->orderField()->setText(tooLong.left(20));
+    press(7);
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << joined(t.msgs.texts());
+    ASSERT_EQ(bookings().size(), 1);
+    EXPECT_EQ(bookings().first().order, tooLong.left(20));
+    expectFormReset();
+}
+
+TEST_F(ManualBooking, ABookingTheDatabaseRefusesShowsNoSuccessAndKeepsTheForm)
+{
+    // The database refuses go bookings and order ends.
+    ASSERT_TRUE(data().Sql.IBExec(QStringLiteral("ALTER TABLE ZEITBU ADD CONSTRAINT TEST_REFUSED CHECK (ZS_ART NOT IN (2, 8))"),
+                                  true));
+    pick(kDay, QTime(7, 0));
+    chooseEmployee(kWeber);
+    press("&Kommen");
+    ASSERT_EQ(bookings().size(), 1);
+    EXPECT_EQ(window->infoLine()->text(), QStringLiteral("Weber, Anna  -  kommt"));
+
+    pick(kDay, QTime(16, 0));
+    chooseEmployee(kWeber);
+    typeOrder("A-1");
+    press("&Gehen");
+    ASSERT_EQ(t.msgs.errors().size(), 1) << joined(t.msgs.texts());
+    EXPECT_TRUE(t.msgs.errors().first().startsWith(QStringLiteral("Fehler bei SQL Befehl Insert\n")));
+    EXPECT_EQ(window->infoLine()->text(), QStringLiteral("Weber, Anna  -  kommt")) << "no success line for the go";
+    EXPECT_EQ(window->timeLine()->text(), QStringLiteral("02.03.2026 07:00"));
+    EXPECT_EQ(window->employeeId(), kWeber) << "the form is kept";
+    EXPECT_EQ(window->badgeField()->text(), QStringLiteral("AB12"));
+    EXPECT_EQ(window->orderField()->text(), QStringLiteral("A-1"));
+    EXPECT_EQ(bookings().size(), 1);
+    EXPECT_EQ(employeeValue(kWeber, "MA_STATUS"), 1);
+
+    t.msgs.clear();
+    press("Auftrag &Ende");
+    ASSERT_EQ(t.msgs.errors().size(), 1) << joined(t.msgs.texts());
+    EXPECT_EQ(window->employeeId(), kWeber);
+    EXPECT_EQ(window->orderField()->text(), QStringLiteral("A-1"));
+    EXPECT_EQ(bookings().size(), 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Window
 
@@ -486,6 +552,45 @@ TEST_F(ManualBooking, ExecuteShowsTheWindowModallyAndClosingFreesIt)
     EXPECT_TRUE(modal);
     EXPECT_TRUE(shown.isNull()) << "the window is freed on close";
     EXPECT_EQ(window->closeAction()->text(), q("Fenster schließen"));
+}
+
+TEST_F(ManualBooking, EscapeClosesTheWindow)
+{
+    auto* form = new TFrmHandbuchung(data(), nullptr, [this] { return now; });
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TFrmHandbuchung> alive(form);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->orderField()->setFocus();
+    QTest::keyClicks(form->orderField(), QStringLiteral("A-1"));
+    QTest::keyClick(form->orderField(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    delete alive.data();
+}
+
+TEST_F(ManualBooking, ChoosingAnEmployeeClearsTheRedLine)
+{
+    pick(kDay, QTime(8, 0));
+    press("&Kommen");
+    ASSERT_EQ(infoColour(), QColor(Qt::red));
+    ASSERT_FALSE(window->infoLine()->text().isEmpty());
+    chooseEmployee(kKrause);
+    EXPECT_TRUE(window->infoLine()->text().isEmpty()) << window->infoLine()->text().toStdString();
+
+    // A success line stays until the next press.
+    press("&Kommen");
+    EXPECT_EQ(window->infoLine()->text(), QStringLiteral("Krause, Jonas  -  kommt"));
+    chooseEmployee(kWeber);
+    EXPECT_EQ(window->infoLine()->text(), QStringLiteral("Krause, Jonas  -  kommt"));
+    // After the red line the next booking shows its own line in black.
+    chooseEmployee(0);
+    press("&Gehen");
+    chooseEmployee(kWeber);
+    press("&Kommen");
+    EXPECT_EQ(window->infoLine()->text(), QStringLiteral("Weber, Anna  -  kommt"));
+    EXPECT_EQ(infoColour(), QColor(Qt::black));
 }
 
 TEST_F(ManualBooking, EveryControlIsShownUncut)

@@ -7,6 +7,7 @@
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
 #include "widgets/viewwork.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/testdata.h"
 #include "tests/support/whenshown.h"
 
@@ -270,10 +271,20 @@ TEST_F(ReportActions, DesigningStoresTheTemplateUnderItsNumberAfterTheQuestion)
 
 TEST_F(ReportActions, TemplateFilesComeWithTheStyleSheetOfTheirFolder)
 {
-    QTemporaryDir programFolder;
+    // The program folder as the program prepares it at start: the delivered templates and
+    // their style sheet are there, so the checking screen's calendar prints.
+    testing_support::TestProgramFolder programFolder;
+    ASSERT_TRUE(programFolder.prepared());
     qputenv("TALLWERK_HOME", QFile::encodeName(programFolder.path()));
-    QDir(programFolder.path()).mkpath(QStringLiteral("Reports"));
     const QString reports = programFolder.filePath(QStringLiteral("Reports"));
+    ASSERT_EQ(QDir::cleanPath(ReportFolder()), QDir::cleanPath(reports));
+    ReportTemplate calendar;
+    EXPECT_TRUE(LoadReportFromFolder(QStringLiteral("Mitarbeiterkalender.fr3"), calendar));
+    EXPECT_FALSE(calendar.bands.isEmpty());
+    EXPECT_FALSE(calendar.styles.isEmpty());
+    EXPECT_TRUE(t.msgs.entries().isEmpty());
+
+    // A style sheet and a template of the user's own in the same folder.
     ReportTemplate styles;
     ReportStyle title;
     title.name = QStringLiteral("Titel");
@@ -305,6 +316,69 @@ TEST_F(ReportActions, TemplateFilesComeWithTheStyleSheetOfTheirFolder)
     ASSERT_EQ(t.msgs.entries().size(), 1);
     EXPECT_EQ(t.msgs.entries()[0].kind, MsgKind::Error);
     EXPECT_TRUE(t.msgs.texts()[0].contains(QStringLiteral("Stil.fs3")));
+}
+
+TEST_F(ReportActions, DesigningATemplateFileWritesItBackAfterTheQuestion)
+{
+    QTemporaryDir programFolder;
+    qputenv("TALLWERK_HOME", QFile::encodeName(programFolder.path()));
+    QDir(programFolder.path()).mkpath(QStringLiteral("Reports"));
+    const QString reports = programFolder.filePath(QStringLiteral("Reports"));
+    ReportTemplate styles;
+    ReportStyle title;
+    title.name = QStringLiteral("Titel");
+    styles.styles << title;
+    QSaveFile sheet(reports + QStringLiteral("/Stil.fs3"));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write(styles.toXml());
+    ASSERT_TRUE(sheet.commit());
+    const QString countTemplates = QStringLiteral("SELECT COUNT(*) FROM DRUCK");
+    const int storedTemplates = t.rows(countTemplates)[0][0].toInt();
+
+    struct Case
+    {
+        const char* typedName;  // nullptr: the designer is left with OK without a change
+        MsgButton answer;
+        bool written;
+        const char* nameInFile;
+    };
+    const Case cases[] = {
+        {"Urlaub neu", MsgButton::Yes, true, "Urlaub neu"},
+        {"Urlaub neu", MsgButton::No, false, "Urlaubsliste"},
+        {nullptr, MsgButton::Yes, false, "Urlaubsliste"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typedName ? c.typedName : "unchanged") + (c.answer == MsgButton::Yes ? " Ja" : " Nein"));
+        QSaveFile file(reports + QStringLiteral("/Liste.fr3"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(makeTemplate(QStringLiteral("Tallwerk"), QStringLiteral("1")).toXml());
+        ASSERT_TRUE(file.commit());
+        t.msgs.clear();
+        t.msgs.answer(c.answer);
+        whenShown<TReportDesigner>([&c](TReportDesigner* designer) {
+            if (c.typedName) {
+                designer->tree()->setCurrentItem(designer->reportItem());
+                auto* name = qobject_cast<QLineEdit*>(designer->propertyField(QStringLiteral("edName")));
+                ASSERT_NE(name, nullptr);
+                name->setText(QString::fromUtf8(c.typedName));
+            }
+            designer->okButton()->click();
+        });
+
+        EXPECT_EQ(DesignReportFile(QStringLiteral("Liste.fr3"), ReportData()), c.written);
+        const QStringList asked = c.typedName ? QStringList{QStringLiteral("Änderung speichern für \"Urlaub neu\"?")}
+                                              : QStringList{};
+        EXPECT_EQ(t.msgs.texts(), asked);
+
+        // The next print loads what the file holds now.
+        ReportTemplate reread;
+        ASSERT_TRUE(LoadReportFromFolder(QStringLiteral("Liste.fr3"), reread));
+        EXPECT_EQ(reread.options.name, QString::fromUtf8(c.nameInFile));
+        EXPECT_EQ(reread.options.author, QStringLiteral("Tallwerk"));
+        EXPECT_EQ(reread.bands.size(), 1);
+    }
+    EXPECT_EQ(t.rows(countTemplates)[0][0].toInt(), storedTemplates) << "a template file stays a file";
+    qunsetenv("TALLWERK_HOME");
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "database/setup.h"
 #include "database/userstore.h"
 #include "reports/engine/reporttemplate.h"
+#include "shell/passwords.h"
+#include "shell/ui/formnewuser.h"
+#include "shell/ui/frmeditstammdaten.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/querygrid.h"
 #include "database/userdata.h"
@@ -33,6 +36,11 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolBar>
+#include <QSet>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -71,7 +79,7 @@ struct ExpectedAction
     const char* name;
     const char* caption;
     const char* menu;  // "" = in no menu
-    bool hidden;       // not shown in the menus
+    bool hidden;       // not shown in the menus: only the actions with no window behind them
     Needs needs;
     int area;
 };
@@ -86,17 +94,17 @@ const ExpectedAction kActions[] = {
     {"actMADel", "Löschen", "Mitarbeiter", false, Needs::DeleteAndList, 0},
     {"actMAList", "Mitarbeiterliste anzeigen", "Mitarbeiter", false, Needs::Read, 0},
     {"actZeitmodelle", "Zeitmodelle", "Stammdaten", false, Needs::Read, 1},
-    {"actTarife", "Tarife", "Stammdaten", true, Needs::Read, 2},
-    {"actZeitkonten", "Zeitkonten", "Stammdaten", true, Needs::Read, 3},
-    {"actZuschlaege", "Zuschläge", "Stammdaten", true, Needs::Read, 4},
-    {"actKostenstellen", "Kostenstellen", "Stammdaten", true, Needs::Read, 5},
+    {"actTarife", "Tarife", "Stammdaten", false, Needs::Read, 2},
+    {"actZeitkonten", "Zeitkonten", "Stammdaten", false, Needs::Read, 3},
+    {"actZuschlaege", "Zuschläge", "Stammdaten", false, Needs::Read, 4},
+    {"actKostenstellen", "Kostenstellen", "Stammdaten", false, Needs::Read, 5},
     {"actGruppen", "Gruppen", "Stammdaten", false, Needs::Read, 6},
     {"actAbwesenheiten", "Abwesenheiten", "Stammdaten", false, Needs::Read, 7},
-    {"actAnwesenheiten", "Anwesenheiten", "Stammdaten", true, Needs::Read, 8},
+    {"actAnwesenheiten", "Anwesenheiten", "Stammdaten", false, Needs::Read, 8},
     {"actFeiertage", "Feiertage", "Stammdaten", false, Needs::Read, 9},
     {"actLohnarten", "Lohnarten", "Stammdaten", false, Needs::Always, -1},
     {"actUsers", "Benutzer", "Stammdaten", false, Needs::Admin, -1},
-    {"actKontenUmbuchen", "Konten umbuchen", "Verwaltung", true, Needs::Read, 10},
+    {"actKontenUmbuchen", "Konten umbuchen", "Verwaltung", false, Needs::Read, 10},
     {"actVerwAbwesenheiten", "Abwesenheiten", "Verwaltung", false, Needs::Read, 11},
     {"actUrlaub", "Urlaub", "Verwaltung", false, Needs::Read, 12},
     {"actUeberstunden", "Überstunden", "Verwaltung", false, Needs::Read, 13},
@@ -106,17 +114,17 @@ const ExpectedAction kActions[] = {
     {"actHandbuchung", "Handbuchung", "Zeitdaten", false, Needs::Read, 26},
     {"actZeitdatenPruefen", "Prüfen und Abrechnen", "Zeitdaten", false, Needs::Read, 22},
     {"actMitarbeiterliste", "Mitarbeiterliste", "Auswertung", false, Needs::Read, 14},
-    {"actAnwesenheitsliste", "An- und Abwesenheitsliste", "Auswertung", true, Needs::Read, 15},
-    {"actAbwesenheitsliste", "Abwesenheitsliste", "Auswertung", true, Needs::Read, 16},
+    {"actAnwesenheitsliste", "An- und Abwesenheitsliste", "Auswertung", false, Needs::Read, 15},
+    {"actAbwesenheitsliste", "Abwesenheitsliste", "Auswertung", false, Needs::Read, 16},
     {"actKrankenliste", "Krankenliste", "Auswertung", true, Needs::Read, 17},
     {"actKostenstellenauswertung", "Kostenstellenauswertung", "Auswertung", true, Needs::Read, 18},
     {"actKontenuebersicht", "Kontenübersicht", "Auswertung", true, Needs::Read, 19},
     {"actNachtrundgaenge", "Nachtrundgänge", "Auswertung", true, Needs::Read, 20},
-    {"actUrlaubsliste", "Urlaubsliste", "Auswertung", true, Needs::Read, 21},
+    {"actUrlaubsliste", "Urlaubsliste", "Auswertung", false, Needs::Read, 21},
     {"actAuswLohnart", "Auswertung der Lohnarten", "Auswertung", false, Needs::Always, -1},
-    {"actZeitabrechnung", "Zeitabrechnung", "", true, Needs::Read, 23},
-    {"actLohnabrechnung", "Lohnabrechnung", "", true, Needs::Read, 24},
-    {"actZeitraumAbrechnung", "Zeitraum Abrechnung", "", true, Needs::Read, 25},
+    {"actZeitabrechnung", "Zeitabrechnung", "Zeitabrechnung", false, Needs::Read, 23},
+    {"actLohnabrechnung", "Lohnabrechnung", "Zeitabrechnung", false, Needs::Read, 24},
+    {"actZeitraumAbrechnung", "Zeitraum Abrechnung", "Zeitabrechnung", false, Needs::Read, 25},
     {"actDruckvorschau", "Druckvorschau", "Extra", false, Needs::Always, -1},
     {"actChangeUser", "Benutzer wechseln", "Extra", false, Needs::SeveralUsers, -1},
     {"actChangePassword", "Kennwort ändern", "Extra", false, Needs::PasswordChange, -1},
@@ -731,6 +739,202 @@ TEST_F(MainWindow, ActionsWithoutWindowTellTheyAreNotAvailable)
         const QString text = t.msgs.entries().first().text;
         EXPECT_TRUE(text.contains(action->text().remove(QLatin1Char('&')))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(q("ist noch nicht verfügbar."))) << text.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Reaching every window from the menus and the toolbar.
+
+// The visible actions of the menus (with their submenus) and of the toolbar.
+QList<QAction*> visibleActions(TFrmMain& main)
+{
+    QList<QAction*> found;
+    std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& entries) {
+        for (QAction* a : entries) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            if (a->menu())
+                collect(a->menu()->actions());
+            else if (!found.contains(a))
+                found << a;
+        }
+    };
+    collect(main.menuBar()->actions());
+    for (QToolBar* bar : main.findChildren<QToolBar*>())
+        collect(bar->actions());
+    return found;
+}
+
+// Closes every top-level window that appears after it was made, modal ones inside their
+// own loop, and notes their classes.
+class WindowCatcher
+{
+public:
+    WindowCatcher()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            m_known.insert(w);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { catchNew(); });
+        m_timer.start(5);
+    }
+
+    void catchNew()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (m_known.contains(w) || !w->isVisible())
+                continue;
+            m_known.insert(w);
+            m_seen << QString::fromLatin1(w->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+        }
+    }
+
+    const QStringList& seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QSet<QWidget*> m_known;
+    QStringList m_seen;
+};
+
+// Actions that open no window of their own: they end the program, switch a setting or the
+// list (tested above), or start another program.
+bool opensNoWindow(const QString& name)
+{
+    for (const char* n : {"actExit", "actMAList", "actDruckvorschau", "actFernwartung", "actProgrammupdate"})
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
+{
+    TFrmMain& main = showWindow();
+    logIn(QString(), true);
+    main.ApplyRights();
+    QStringList walked;
+    for (QAction* action : visibleActions(main)) {
+        const QString name = action->objectName();
+        if (!action->isEnabled() || opensNoWindow(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        walked << name;
+        t.msgs.clear();
+        QStringList seen;
+        {
+            WindowCatcher catcher;
+            action->trigger();
+            catcher.catchNew();
+            settle();
+            seen = catcher.seen();
+        }
+        const bool notAvailable = t.msgs.texts().size() == 1 && t.msgs.texts().first().endsWith(q("ist noch nicht verfügbar."));
+        // A window appeared, or else the note that it is not available yet, never both.
+        EXPECT_EQ(seen.isEmpty(), notAvailable) << joined(seen) << " / " << joined(t.msgs.texts());
+        if (name == QStringLiteral("actZeitabrechnung"))
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFrmZeitabrechnung"));
+        ASSERT_TRUE(main.isVisible());
+    }
+    for (const char* name : {"actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung", "actTarife", "actUsers"})
+        EXPECT_TRUE(walked.contains(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(MainWindow, ActionsWithoutAnyWindowStayHidden)
+{
+    TFrmMain& main = showWindow();
+    logIn(QString(), true);
+    main.ApplyRights();
+    const QList<QAction*> visible = visibleActions(main);
+    for (const ExpectedAction& a : kActions) {
+        SCOPED_TRACE(a.name);
+        QAction* action = main.action(QString::fromLatin1(a.name));
+        EXPECT_EQ(visible.contains(action), !withoutFunction(a.name));
+    }
+}
+
+TEST_F(MainWindow, ExitClosesTheMainWindow)
+{
+    TFrmMain& main = showWindow();
+    logIn(QString(), true);
+    main.ApplyRights();
+    main.action(QStringLiteral("actExit"))->trigger();
+    EXPECT_FALSE(main.isVisible());
+}
+
+// ---------------------------------------------------------------------------------------
+// The first user and the password action.
+
+// Creates a user through "Benutzer" of the main window: the user editor, "Neu", the
+// new-user dialog, then the editor is closed again.
+void createUserThroughTheEditor(TFrmMain& main, const QString& name)
+{
+    whenShown<TFrmEditStammdaten>([name](TFrmEditStammdaten* editor) {
+        whenShown<TFormNewUser>([name](TFormNewUser* dialog) {
+            QTest::keyClicks(dialog->nameEdit(), name);
+            QTest::keyClicks(dialog->passwordEdit(), QStringLiteral("pw"));
+            QTest::keyClicks(dialog->confirmEdit(), QStringLiteral("pw"));
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        });
+        editor->action(QStringLiteral("actNew"))->trigger();
+        editor->close();
+    });
+    main.action(QStringLiteral("actUsers"))->trigger();
+    settle();
+}
+
+// The first user, created in a database without users, becomes the current administrator:
+// the list still shows every employee and the new user may change the password at once.
+TEST_F(MainWindow, FirstUserCreatedKeepsTheListAndMayChangeThePassword)
+{
+    addStaff();
+    TFrmMain& main = showWindow();
+    ASSERT_TRUE(main.StartSequence());
+    ASSERT_EQ(listedIds().size(), 4);
+    ASSERT_FALSE(main.action(QStringLiteral("actChangePassword"))->isEnabled());
+
+    createUserThroughTheEditor(main, QStringLiteral("Chef"));
+
+    EXPECT_EQ(main.currentUser().Name(), QStringLiteral("Chef"));
+    EXPECT_TRUE(main.employeeListShown());
+    EXPECT_TRUE(main.employeeGrid()->isVisible());
+    EXPECT_EQ(listedIds().size(), 4);
+    EXPECT_TRUE(main.action(QStringLiteral("actChangePassword"))->isEnabled());
+    EXPECT_FALSE(main.action(QStringLiteral("actChangeUser"))->isEnabled());
+    QStringList statusTexts;
+    for (QLabel* label : main.statusBar()->findChildren<QLabel*>())
+        statusTexts << label->text();
+    EXPECT_TRUE(statusTexts.contains(QStringLiteral("Chef"))) << joined(statusTexts);
+    EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.errors());
+}
+
+// "Kennwort ändern" follows the current user: a stored, active user whose password is not
+// fixed may use it; the implicit administrator and a user with a fixed password may not.
+TEST_F(MainWindow, ChangePasswordFollowsTheCurrentUser)
+{
+    struct Case
+    {
+        const char* name;
+        int id;
+        bool expected;
+    };
+    for (int id : {31, 32})
+        insert(QStringLiteral("BENUTZER"),
+               {QStringLiteral("ID"), id, QStringLiteral("NAME"), QStringLiteral("U%1").arg(id), QStringLiteral("KENNWORT"),
+                StorePassword(QStringLiteral("pw")).value(), QStringLiteral("ISADMIN"), 0, QStringLiteral("ISINVARIABLE"),
+                id == 32 ? 1 : 0, QStringLiteral("ISNOTAKTIV"), 0, QStringLiteral("ACCESS"), QStringLiteral("F")});
+    data().CommitWork(true);
+    const Case cases[] = {{"may change", 31, true}, {"fixed password", 32, false}, {"implicit administrator", 0, false},
+                          {"may change again", 31, true}};
+    TFrmMain& main = openWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.currentUser().Assign(c.id, QStringLiteral("U%1").arg(c.id), QStringLiteral("F"), c.id == 0);
+        settle();
+        EXPECT_EQ(main.action(QStringLiteral("actChangePassword"))->isEnabled(), c.expected);
+        EXPECT_TRUE(main.action(QStringLiteral("actChangeUser"))->isEnabled());  // two active users
     }
 }
 

@@ -15,6 +15,7 @@
 #include "widgets/progresswindow.h"
 #include "widgets/rechnerform.h"
 #include "widgets/viewwork.h"
+#include "tests/support/programfolder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -106,10 +107,16 @@ void whenModal(std::function<void(QWidget*)> act)
     });
 }
 
+// A button's caption without its accelerator mark.
+QString captionOf(const QAbstractButton* button)
+{
+    return button->text().remove(QLatin1Char('&'));
+}
+
 QPushButton* buttonWithText(QWidget* window, const QString& text)
 {
     for (QPushButton* button : window->findChildren<QPushButton*>())
-        if (button->text() == text)
+        if (captionOf(button) == text)
             return button;
     return nullptr;
 }
@@ -118,7 +125,7 @@ QStringList buttonTexts(QWidget* window)
 {
     QStringList texts;
     for (QPushButton* button : window->findChildren<QPushButton*>())
-        texts << button->text();
+        texts << captionOf(button);
     texts.sort();
     return texts;
 }
@@ -517,7 +524,7 @@ using Help = ShellWindows;
 
 TEST_F(Help, DeliveredPagesAreCopiedIntoTheProgramFolderAndF1ShowsTheTopic)
 {
-    ASSERT_TRUE(EnsureDeliveredFiles(home()));
+    ASSERT_TRUE(testing_support::prepareProgramFolder(home()));
     ASSERT_TRUE(QFile::exists(QDir(home()).filePath(QStringLiteral("Dokumentation/Inhalt.htm"))));
     TBaseForm form(QStringLiteral("TFrmHelpTest"));
     form.setCentralWidget(new QLineEdit);
@@ -666,6 +673,146 @@ INSTANTIATE_TEST_SUITE_P(
                      MsgButton::Cancel},
         QuestionCase{MsgButton::Yes | MsgButton::No | MsgButton::Cancel,
                      {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")}, "Ja", MsgButton::Yes}));
+
+// How a box is left without pressing a visible button.
+enum class Leave { Escape, CloseBox };
+
+// Leaves the next modal box by Escape or by its close box. A box that stays open is marked
+// and then answered by its first button, so that the test goes on.
+void leaveNextBox(Leave how, bool& stayedOpen)
+{
+    stayedOpen = false;
+    whenModal([how, &stayedOpen](QWidget* box) {
+        if (how == Leave::Escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+        stayedOpen = box->isVisible();
+        if (stayedOpen)
+            box->findChild<QPushButton*>()->click();
+    });
+}
+
+const char* nameOf(Leave how)
+{
+    return how == Leave::Escape ? "Escape" : "CloseBox";
+}
+
+struct LeaveBoxCase
+{
+    const char* name;
+    MsgButtons buttons;
+    MsgButton safeDefault;
+    MsgButton expected;
+};
+
+void PrintTo(const LeaveBoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LeavingBox : public ShellWindows, public ::testing::WithParamInterface<std::tuple<LeaveBoxCase, Leave>>
+{
+};
+
+// Escape and the close box answer with what the visible buttons offer: "Abbrechen" when
+// shown, else "Nein", else "OK", whatever the focused default is.
+TEST_P(LeavingBox, GivesTheAnswerOfAVisibleButton)
+{
+    const auto& [c, how] = GetParam();
+    bool stayedOpen = false;
+    leaveNextBox(how, stayedOpen);
+    WindowMessages windowMessages;
+    const MsgButton answer = windowMessages.confirm(QStringLiteral("Weiter?"), c.buttons, c.safeDefault, MsgKind::Confirmation);
+    ASSERT_FALSE(stayedOpen);
+    EXPECT_EQ(answer, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, LeavingBox,
+    ::testing::Combine(
+        ::testing::Values(LeaveBoxCase{"JaNeinDefaultNein", MsgButton::Yes | MsgButton::No, MsgButton::No, MsgButton::No},
+                          LeaveBoxCase{"JaNeinDefaultJa", MsgButton::Yes | MsgButton::No, MsgButton::Yes, MsgButton::No},
+                          LeaveBoxCase{"AllFour", MsgButton::Yes | MsgButton::No | MsgButton::YesToAll | MsgButton::NoToAll,
+                                       MsgButton::Yes, MsgButton::No},
+                          LeaveBoxCase{"JaNeinAbbrechen", MsgButton::Yes | MsgButton::No | MsgButton::Cancel, MsgButton::Yes,
+                                       MsgButton::Cancel},
+                          LeaveBoxCase{"Ok", MsgButton::Ok, MsgButton::Ok, MsgButton::Ok},
+                          LeaveBoxCase{"OkAbbrechen", MsgButton::Ok | MsgButton::Cancel, MsgButton::Ok, MsgButton::Cancel}),
+        ::testing::Values(Leave::Escape, Leave::CloseBox)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
+    });
+
+TEST_F(MessageBoxes, EscapeAndCloseBoxMeanNeinForConfirmAndCloseAnInfo)
+{
+    for (Leave how : {Leave::Escape, Leave::CloseBox}) {
+        SCOPED_TRACE(nameOf(how));
+        bool stayedOpen = false;
+        leaveNextBox(how, stayedOpen);
+        EXPECT_FALSE(Confirm(QStringLiteral("Soll der Mitarbeiter gelöscht werden?")));
+        EXPECT_FALSE(stayedOpen);
+
+        leaveNextBox(how, stayedOpen);
+        ShowInfo(QStringLiteral("Gespeichert."));
+        EXPECT_FALSE(stayedOpen);
+    }
+}
+
+// A box with neither "Abbrechen", "Nein" nor "OK" stays open on Escape and on its close box
+// until a visible button is pressed.
+TEST_F(MessageBoxes, WithoutASafeButtonEscapeAndCloseBoxDoNothing)
+{
+    bool stayedOpen = false;
+    whenModal([&](QWidget* box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        QApplication::processEvents();
+        stayedOpen = box->isVisible();
+        buttonWithText(box, QStringLiteral("Wiederholen"))->click();
+    });
+    WindowMessages windowMessages;
+    EXPECT_EQ(windowMessages.confirm(QStringLiteral("Weiter?"), MsgButton::Retry | MsgButton::Ignore, MsgButton::Ignore,
+                                     MsgKind::Confirmation),
+              MsgButton::Retry);
+    EXPECT_TRUE(stayedOpen);
+}
+
+struct AcceleratorCase
+{
+    Qt::Key key;
+    bool expected;
+};
+
+class ConfirmAccelerator : public ShellWindows, public ::testing::WithParamInterface<AcceleratorCase>
+{
+};
+
+// "&Ja" and "&Nein": Alt+J and Alt+N answer the question.
+TEST_P(ConfirmAccelerator, AltKeyAnswers)
+{
+    QStringList rawTexts;
+    bool stayedOpen = false;
+    whenModal([&](QWidget* box) {
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            rawTexts << button->text();
+        QApplication::setActiveWindow(box);
+        QTest::keyClick(box, GetParam().key, Qt::AltModifier);
+        // A button pressed by its accelerator shows the press before it clicks.
+        stayedOpen = !waitFor([box] { return !box->isVisible(); });
+        if (stayedOpen)
+            buttonWithText(box, QStringLiteral("Nein"))->click();
+    });
+    const bool answer = Confirm(QStringLiteral("Weiter?"));
+    ASSERT_FALSE(stayedOpen);
+    EXPECT_EQ(answer, GetParam().expected);
+    rawTexts.sort();
+    EXPECT_EQ(rawTexts, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConfirmAccelerator,
+                         ::testing::Values(AcceleratorCase{Qt::Key_J, true}, AcceleratorCase{Qt::Key_N, false}),
+                         [](const auto& info) { return std::string(info.param.key == Qt::Key_J ? "AltJ" : "AltN"); });
 
 TEST_F(MessageBoxes, ClipboardGoesToTheSystemClipboard)
 {
