@@ -320,9 +320,9 @@ TEST_F(ReportActions, TemplateFilesComeWithTheStyleSheetOfTheirFolder)
 
 TEST_F(ReportActions, DesigningATemplateFileWritesItBackAfterTheQuestion)
 {
-    QTemporaryDir programFolder;
+    testing_support::TestProgramFolder programFolder;  // prepared as the program prepares it
+    ASSERT_TRUE(programFolder.prepared());
     qputenv("TALLWERK_HOME", QFile::encodeName(programFolder.path()));
-    QDir(programFolder.path()).mkpath(QStringLiteral("Reports"));
     const QString reports = programFolder.filePath(QStringLiteral("Reports"));
     ReportTemplate styles;
     ReportStyle title;
