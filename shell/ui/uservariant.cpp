@@ -31,6 +31,7 @@ TStammdatenVariant UserVariant()
     TStammdatenVariant v;
     v.code = QLatin1Char('B');
     v.caption = QStringLiteral("Bearbeite Benutzer");
+    v.helpTopic = QStringLiteral("Benutzer.htm");
     v.table = QStringLiteral("BENUTZER");
     v.keyField = QStringLiteral("ID");
     v.listSql = QStringLiteral("SELECT * FROM Benutzer ORDER BY Name");

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using testing_support::whenShown;
@@ -343,6 +344,15 @@ protected:
     }
     std::unique_ptr<TFrmEditStammdaten> m_window;
 };
+
+TEST_F(UserList, F1OpensTheDeliveredHelpPageOfTheUsers)
+{
+    current.SetAdmin(true);
+    TFrmEditStammdaten& w = open();
+    const QString topic = w.behaviour().helpTopic();
+    EXPECT_EQ(topic, QStringLiteral("Benutzer.htm"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(TALLWERK_SOURCE_DIR "/shell/Dokumentation/") + topic)) << topic.toStdString();
+}
 
 TEST_F(UserList, TheWindowListsTheUsersByName)
 {
