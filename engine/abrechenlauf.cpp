@@ -16,10 +16,6 @@ constexpr int kWageBegin = 5, kWageEnd = 6, kOrderBegin = 7, kOrderEnd = 8;
 bool isBegin(int kind) { return kind == kCome || kind == kWageBegin || kind == kOrderBegin; }
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
-QVariant timeOfDayOrNull(TimeMs t)
-{
-    return t == tv::kUnset ? QVariant() : QVariant(tv::toTime(t).toString(QStringLiteral("HH:mm:ss")));
-}
 
 // Whole minutes of decimal hours, the fraction cut off.
 int wholeMinutes(double hours) { return static_cast<int>(hours * 60.0); }
@@ -584,8 +580,7 @@ bool EvaluateEmployee(TData& data, TAbrechenlauf& run, int employeeId, const QDa
                       {QStringLiteral("MA_ID="), employeeId});
     run.PrepareRun(employeeId, first, last);
     run.EvaluateRun();
-    const QString period = first.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
-                           + last.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString period = dateText(first) + QStringLiteral(" - ") + dateText(last);
     const TLetzteAbrechnung lastResult{run.ActualTotalText(), period};
     const bool written = run.WriteCalendar(&lastResult);
     data.BeginWork();

@@ -86,15 +86,9 @@ void TMinutenKarte::MarkMinutes(std::uint8_t flags, bool keepWageType, int wageT
     }
 }
 
-int TMinutenKarte::windowLength(TimeMs from, TimeMs to)
-{
-    const int length = tv::minuteOfDay(to) - tv::minuteOfDay(from);
-    return length < 0 ? length + kSlotsPerDay : length;  // a window over midnight ends on the next day
-}
-
 void TMinutenKarte::forEachDailySlot(TimeMs from, TimeMs to, const std::function<void(std::uint8_t&)>& apply)
 {
-    const int length = windowLength(from, to);
+    const int length = DailyWindowMinutes(from, to);
     if (length == 0)
         return;
     // The window of the day before reaches into day 1 when it runs over midnight; the last
@@ -118,7 +112,7 @@ void TMinutenKarte::MarkNight(TimeMs nightBegin, TimeMs nightEnd)
 
 void TMinutenKarte::MarkFixedBreak(TimeMs from, TimeMs to)
 {
-    if (windowLength(from, to) > kLongestFixedBreakMinutes)
+    if (DailyWindowMinutes(from, to) > kLongestFixedBreakMinutes)
         return;  // begin and end swapped: no break of the model is that long
     forEachDailySlot(from, to, [](std::uint8_t& f) {
         if (f & kPresent)

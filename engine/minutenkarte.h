@@ -62,8 +62,6 @@ public:
     Minutes Count(int first, int last) const;
 
 private:
-    // The minutes of a daily window from..to (times of day), over midnight when to < from.
-    static int windowLength(TimeMs from, TimeMs to);
     // Applies `apply` to every slot of the map that lies in the window from..to of some day.
     void forEachDailySlot(TimeMs from, TimeMs to, const std::function<void(std::uint8_t&)>& apply);
     void markRange(int first, int count, std::uint8_t flags);

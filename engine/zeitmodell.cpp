@@ -259,16 +259,10 @@ QString clock(TimeMs t) { return tv::toTime(t).toString(QStringLiteral("HH:mm"))
 
 const char* const kWeekdays[] = {"", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
 
-int breakLength(TimeMs from, TimeMs to)
-{
-    const int length = tv::minuteOfDay(to) - tv::minuteOfDay(from);
-    return length < 0 ? length + 24 * 60 : length;
-}
-
 void checkFixedBreaks(QStringList& problems, const QString& where, const std::array<std::pair<TimeMs, TimeMs>, 3>& breaks)
 {
     for (const auto& [from, to] : breaks)
-        if (breakLength(from, to) > kLongestFixedBreakMinutes)
+        if (DailyWindowMinutes(from, to) > kLongestFixedBreakMinutes)
             problems << QStringLiteral("%1: Die feste Pause %2 - %3 endet vor ihrem Beginn und wird nicht abgezogen.")
                             .arg(where, clock(from), clock(to));
 }

@@ -110,5 +110,13 @@ private:
 // day) is taken for an entry with begin and end swapped and is not deducted.
 inline constexpr int kLongestFixedBreakMinutes = 12 * 60;
 
+// The minutes of a daily window from..to (times of day); a window whose end is before its
+// begin runs over midnight.
+inline int DailyWindowMinutes(TimeMs from, TimeMs to)
+{
+    const int length = tv::minuteOfDay(to) - tv::minuteOfDay(from);
+    return length < 0 ? length + 24 * 60 : length;
+}
+
 // "CAST('yyyy-mm-dd' AS DATE)": the form in which a date is written into a statement text.
 QString SqlDateCast(const QDate& date);

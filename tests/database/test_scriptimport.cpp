@@ -26,14 +26,7 @@ std::string joined(const QStringList& texts)
 class ScriptImport : public ::testing::Test
 {
 protected:
-    QString writeScript(const QStringList& lines)
-    {
-        const QString path = m_files.filePath(QStringLiteral("skript.sql"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream(&file) << lines.join(QLatin1Char('\n')) << '\n';
-        return path;
-    }
+    QString writeScript(const QStringList& lines) { return WriteScriptFile(m_files.path(), lines); }
 
     // Counts rows in the database file at path through a connection of its own.
     int countIn(const QString& path, const QString& sql)

@@ -372,14 +372,7 @@ protected:
         return data().Sql.Ibcount(QStringLiteral("TARIF"), {QStringLiteral("TARIF_ID="), id});
     }
 
-    QString writeScript(const QStringList& lines)
-    {
-        const QString path = m_files.filePath(QStringLiteral("skript.sql"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream(&file) << lines.join(QLatin1Char('\n')) << '\n';
-        return path;
-    }
+    QString writeScript(const QStringList& lines) { return testing_support::WriteScriptFile(m_files.path(), lines); }
 
     UserConfig m_config;
     TestData t;

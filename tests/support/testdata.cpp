@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTextStream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -41,6 +42,16 @@ void TestData::insert(const QString& table, const QVariantList& columnsAndValues
 {
     const ParamStatement st = InsertStatement(table, columnsAndValues);
     exec(st.text, st.params);
+}
+
+QString WriteScriptFile(const QString& folder, const QStringList& lines)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("skript.sql"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("script cannot be written to " + path.toStdString());
+    QTextStream(&file) << lines.join(QLatin1Char('\n')) << '\n';
+    return path;
 }
 
 } // namespace testing_support

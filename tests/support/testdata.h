@@ -27,4 +27,7 @@ public:
     QString databasePath;
 };
 
+// Writes a script of one statement per line as "skript.sql" into `folder`; returns its path.
+QString WriteScriptFile(const QString& folder, const QStringList& lines);
+
 } // namespace testing_support
