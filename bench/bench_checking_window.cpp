@@ -10,6 +10,7 @@
 //
 //   bench_checking_window [employees] [rounds]      (defaults 200 and 3)
 
+#include "widgets/datetimefield.h"
 #include "bench/demobench.h"
 #include "database/messages.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QProgressBar>
 #include <QTemporaryDir>

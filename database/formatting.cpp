@@ -1,6 +1,9 @@
 #include "database/formatting.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QStringList>
+#include <QTime>
 #include <algorithm>
 #include <limits>
 #include <cstdlib>
@@ -61,4 +64,94 @@ int ParseLeadingInt(const QString& text)
 void UseGermanLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+namespace {
+
+QStringList typedParts(const QString& text, const QString& separators)
+{
+    QStringList parts;
+    QString part;
+    for (const QChar c : text.trimmed()) {
+        if (separators.contains(c)) {
+            parts.append(part);
+            part.clear();
+        } else {
+            part.append(c);
+        }
+    }
+    parts.append(part);
+    return parts;
+}
+
+bool allDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+int yearNear(int typedYear, int digits, int referenceYear)
+{
+    if (digits > 2)
+        return typedYear;
+    int year = referenceYear - referenceYear % 100 + typedYear;
+    if (year > referenceYear + 49)
+        year -= 100;
+    else if (year < referenceYear - 50)
+        year += 100;
+    return year;
+}
+
+// Splits a run of digits into day, month and year the way they are typed: dd, ddmm,
+// ddmmyy, ddmmyyyy.
+QStringList digitGroups(const QString& digits)
+{
+    switch (digits.size()) {
+    case 1: case 2: return {digits};
+    case 4: return {digits.left(2), digits.mid(2)};
+    case 6: case 8: return {digits.left(2), digits.mid(2, 2), digits.mid(4)};
+    default: return {};
+    }
+}
+
+} // namespace
+
+QDate ParseTypedDate(const QString& text, const QDate& reference)
+{
+    QStringList parts = typedParts(text, QStringLiteral(".-/,"));
+    if (parts.size() == 1)
+        parts = digitGroups(parts.first());
+    if (parts.size() == 3 && parts.last().isEmpty())
+        parts.removeLast();  // "15.10."
+    if (parts.isEmpty() || parts.size() > 3)
+        return {};
+    for (const QString& part : parts)
+        if (!allDigits(part) || part.size() > 4)
+            return {};
+    if (parts.at(0).size() > 2 || (parts.size() > 1 && parts.at(1).size() > 2))
+        return {};
+    const int day = parts.at(0).toInt();
+    const int month = parts.size() > 1 ? parts.at(1).toInt() : reference.month();
+    const int year = parts.size() > 2 ? yearNear(parts.at(2).toInt(), int(parts.at(2).size()), reference.year())
+                                      : reference.year();
+    if (parts.size() > 2 && parts.at(2).size() == 3)
+        return {};
+    return QDate(year, month, day);
+}
+
+QTime ParseTypedTime(const QString& text)
+{
+    QStringList parts = typedParts(text, QStringLiteral(":.,"));
+    if (parts.size() == 1) {
+        const QString digits = parts.first();
+        if (digits.size() == 3 || digits.size() == 4)
+            parts = {digits.left(digits.size() - 2), digits.right(2)};
+    }
+    if (parts.size() > 2)
+        return {};
+    for (const QString& part : parts)
+        if (!allDigits(part) || part.size() > 2)
+            return {};
+    const int hour = parts.at(0).toInt();
+    const int minute = parts.size() > 1 ? parts.at(1).toInt() : 0;
+    return QTime(hour, minute);
 }

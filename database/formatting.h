@@ -19,3 +19,17 @@ double ParseNumber(const QString& text);
 // The integer at the start of a text after skipping everything up to the first sign or
 // digit; 0 when there is none.
 int ParseLeadingInt(const QString& text);
+
+class QDate;
+class QTime;
+
+// A date as a clerk types it, read against a reference day for what is left out:
+// "15.10.2025", "15.10.25", "15.10." or "15.10", "15", and the same digits without
+// separators ("151025", "15102025", "1510", "15"). A two-digit year lies in the hundred
+// years around the reference year (up to 49 ahead). An invalid QDate when the text is no
+// possible date ("31.02.2026", "151").
+QDate ParseTypedDate(const QString& text, const QDate& reference);
+// A time of day as a clerk types it: "14:00", "7:5" (07:05), "14", "7", "730", "1400";
+// "." and "," separate like ":". An invalid QTime when the text is no possible time
+// ("25:00", "2500", "7:60").
+QTime ParseTypedTime(const QString& text);

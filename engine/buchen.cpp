@@ -39,6 +39,18 @@ int BookingStatusFor(int lastKind, int newKind)
     return 0;
 }
 
+int IdenticalBookingKey(TData& data, int employeeId, TimeMs moment, int kind, int excludeKey)
+{
+    TSqlAccess& sql = data.Sql;
+    const QString statement = QStringLiteral(
+        "SELECT FIRST 1 ZS_ID FROM ZEITBU WHERE ZS_MAID=? AND ZS_BUDATE=? AND ZS_BUTIME=? AND ZS_ART=? AND ZS_ID<>?");
+    if (sql.IBSelect(statement, {employeeId, tv::toDate(moment), tv::toDateTime(moment), kind, excludeKey}) == 0)
+        return 0;
+    const int key = sql.Query().FieldByName(QStringLiteral("ZS_ID")).toInt();
+    sql.IBCloseSelect();
+    return key;
+}
+
 int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
                   const QString& costCentre, const QString& costUnit)
 {

@@ -23,6 +23,10 @@ int BookingStatusFor(int lastKind, int newKind);
 int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
                   const QString& costCentre, const QString& costUnit);
 
+// The key of a stored booking of the employee with the same moment and kind, leaving out
+// the booking excludeKey (the one being edited); 0 when there is none.
+int IdenticalBookingKey(TData& data, int employeeId, TimeMs moment, int kind, int excludeKey = 0);
+
 // An order booking: refuses an empty order number with the warning "Die Auftragnummer ist
 // leer." and one longer than its column (OrderNumberFits), otherwise InsertBooking without
 // wage type, cost centre or cost unit. Returns the new key or 0.

@@ -8,13 +8,12 @@
 #include "engine/buchen.h"
 #include "widgets/columnlimit.h"
 #include "widgets/lookupcombo.h"
+#include "widgets/periodpickers.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +22,7 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 
 const char* const kCloseQuestion = "Sollen die Änderungen jetzt in der\r\nDatenbank gespeichert werden ?";
 const char* const kFutureQuestion = "Das Buchungsdatum liegt in der Zukunft.\r\nSoll die Buchung jetzt wirklich erfolgen ?";
+const char* const kIdenticalQuestion = "Eine Buchung dieses Mitarbeiters mit gleichem Zeitpunkt und gleicher Buchungsart\r\nist schon gespeichert. Soll sie trotzdem ein zweites Mal gespeichert werden ?";
 
 // The drop-down starts every kind with a capital ("Kommt", "Geht"); the first entry is
 // the empty one (no kind chosen).
@@ -77,15 +77,12 @@ void TFrmEditZeitscheibe::buildFields()
     m_employee->setMinimumWidth(m_employee->fontMetrics().averageCharWidth() * 40);
     addRow(form, QStringLiteral("Mitarbeiter"), m_employee);
 
-    m_date = new QDateEdit(this);
+    m_date = NewDatePicker(this);
     m_date->setObjectName(QStringLiteral("dtDatum"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     addRow(form, QStringLiteral("Datum"), m_date);
 
-    m_time = new QTimeEdit(this);
+    m_time = NewTimePicker(this);
     m_time->setObjectName(QStringLiteral("dtUhrzeit"));
-    m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     addRow(form, QStringLiteral("Uhrzeit"), m_time);
 
     m_kind = new QComboBox(this);
@@ -146,6 +143,9 @@ void TFrmEditZeitscheibe::EditBooking(int bookingKey, const QString& personnelNu
     showLoaded();
     enableFieldsForKind(m_kind->currentIndex());
     m_data.BeginWork();
+    // The clerk starts typing at the date; the buttons are reached with Tab or F10.
+    m_date->setFocus(Qt::OtherFocusReason);
+    m_date->selectAll();
 }
 
 TFrmEditZeitscheibe::Loaded TFrmEditZeitscheibe::readBooking(int key)
@@ -245,6 +245,10 @@ bool TFrmEditZeitscheibe::checkedBooking(Booking& booking) const
         messages().warning(u8("Sie müssen einen Buchungsgrund\r\nauswählen !"));
         return false;
     }
+    if (IdenticalBookingKey(m_data, m_employeeId, booking.moment, booking.kind, m_edit ? m_bookingKey : 0) != 0
+        && messages().confirm(u8(kIdenticalQuestion), MsgButton::Yes | MsgButton::No, MsgButton::No, MsgKind::Warning)
+               != MsgButton::Yes)
+        return false;
     if (takesCosts(booking.kind)) {
         booking.costCentre = m_costCentre->text();
         booking.costUnit = m_costUnit->text();

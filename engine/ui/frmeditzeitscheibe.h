@@ -8,11 +8,10 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
+class TDateTimeField;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
-class QTimeEdit;
 class TData;
 
 // The dialog "Bearbeite Zeitbuchung": changes one raw booking (ZEITBU) of an employee or
@@ -46,8 +45,8 @@ public:
     bool lohnartErzwingen() const { return m_lohnartErzwingen; }
 
     QLineEdit* employeeField() const { return m_employee; }
-    QDateEdit* datePicker() const { return m_date; }
-    QTimeEdit* timePicker() const { return m_time; }
+    TDateTimeField* datePicker() const { return m_date; }
+    TDateTimeField* timePicker() const { return m_time; }
     QComboBox* kindBox() const { return m_kind; }
     QLineEdit* orderField() const { return m_order; }
     QComboBox* wageTypeBox() const { return m_wageType; }
@@ -107,8 +106,8 @@ private:
     int m_storedKey = 0;
 
     QLineEdit* m_employee = nullptr;
-    QDateEdit* m_date = nullptr;
-    QTimeEdit* m_time = nullptr;
+    TDateTimeField* m_date = nullptr;
+    TDateTimeField* m_time = nullptr;
     QComboBox* m_kind = nullptr;
     QLineEdit* m_order = nullptr;
     QComboBox* m_wageType = nullptr;

@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/periodpickers.h"
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -161,7 +161,7 @@ bool TFeiertagModel::setData(const QModelIndex& index, const QVariant& value, in
 
 TDlgSchliesstag::TDlgSchliesstag(TData& data, const QDate& preset, QWidget* parent)
     : TBaseDialog(QStringLiteral("TDlgSchliesstag"), parent), m_data(data), m_name(new QLineEdit(this)),
-      m_date(new QDateEdit(this)), m_active(new QCheckBox(QStringLiteral("Ak&tiv"), this)),
+      m_date(NewDatePicker(this)), m_active(new QCheckBox(QStringLiteral("Ak&tiv"), this)),
       m_vacation(new QCheckBox(QStringLiteral("&Urlaub"), this)),
       m_shortTime(new QCheckBox(QStringLiteral("&Kurzarbeit"), this)),
       m_unpaid(new QCheckBox(QStringLiteral("U&nbezahlt"), this))
@@ -171,8 +171,6 @@ TDlgSchliesstag::TDlgSchliesstag(TData& data, const QDate& preset, QWidget* pare
     m_name->setMaxLength(kHolidayNameLength);  // until the database tells the declared length
     LimitToColumn(m_name, m_data, QStringLiteral("FEIERTAG"), QStringLiteral("BEZ"));
     m_name->setMinimumWidth(m_name->fontMetrics().averageCharWidth() * kHolidayNameLength);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(kDateFormat);
     m_date->setDateRange(QDate(kFirstHolidayYear, 1, 1), QDate(kLastHolidayYear, 12, 31));
     m_date->setDate(preset.isValid() ? preset : QDate::currentDate());
     m_active->setChecked(true);

@@ -12,7 +12,7 @@ class QAction;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateTimeField;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -71,7 +71,7 @@ public:
     int newId() const { return m_newId; }
 
     QLineEdit* nameEdit() const { return m_name; }
-    QDateEdit* dateEdit() const { return m_date; }
+    TDateTimeField* dateEdit() const { return m_date; }
     QCheckBox* activeBox() const { return m_active; }
     QCheckBox* vacationBox() const { return m_vacation; }
     QCheckBox* shortTimeBox() const { return m_shortTime; }
@@ -84,7 +84,7 @@ private:
     TData& m_data;
     int m_newId = 0;
     QLineEdit* m_name;
-    QDateEdit* m_date;
+    TDateTimeField* m_date;
     QCheckBox* m_active;
     QCheckBox* m_vacation;
     QCheckBox* m_shortTime;

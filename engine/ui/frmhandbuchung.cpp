@@ -11,7 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/periodpickers.h"
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimeEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -109,13 +108,10 @@ QWidget* TFrmHandbuchung::buildFields()
     LimitToColumn(m_order, kOrderNumberLength);
     form->addRow(QStringLiteral("Auftrag Nr."), m_order);
 
-    m_date = new QDateEdit(box);
+    m_date = NewDatePicker(box);
     m_date->setObjectName(QStringLiteral("dtDatum"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_time = new QTimeEdit(box);
+    m_time = NewTimePicker(box);
     m_time->setObjectName(QStringLiteral("dtZeit"));
-    m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_currentTime = new QCheckBox(QStringLiteral("Aktuelle Zeit"), box);
     m_currentTime->setObjectName(QStringLiteral("cbAktuelleZeit"));
     auto* moment = new QHBoxLayout;

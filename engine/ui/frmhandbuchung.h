@@ -8,11 +8,10 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateTimeField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimeEdit;
 class TData;
 
 // The window "Terminal - Handbuchung": a clerk books for an employee as the employee would
@@ -40,8 +39,8 @@ public:
     QLineEdit* badgeField() const { return m_badge; }
     QComboBox* employeeBox() const { return m_employee; }
     QLineEdit* orderField() const { return m_order; }
-    QDateEdit* datePicker() const { return m_date; }
-    QTimeEdit* timePicker() const { return m_time; }
+    TDateTimeField* datePicker() const { return m_date; }
+    TDateTimeField* timePicker() const { return m_time; }
     QCheckBox* currentTimeBox() const { return m_currentTime; }
     QComboBox* wageTypeBox() const { return m_wageType; }
     QLabel* infoLine() const { return m_info; }
@@ -65,8 +64,8 @@ private:
     QLineEdit* m_badge = nullptr;
     QComboBox* m_employee = nullptr;
     QLineEdit* m_order = nullptr;
-    QDateEdit* m_date = nullptr;
-    QTimeEdit* m_time = nullptr;
+    TDateTimeField* m_date = nullptr;
+    TDateTimeField* m_time = nullptr;
     QCheckBox* m_currentTime = nullptr;
     QComboBox* m_wageType = nullptr;
     QLabel* m_info = nullptr;

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -191,7 +190,7 @@ void TFrmZeitabrechnung::setRunning(bool running)
 
 void TFrmZeitabrechnung::StartRun()
 {
-    if (m_running)
+    if (m_running || !AcceptPeriod(m_from, m_to))
         return;
     setRunning(true);
     if (m_onlySelected->isChecked())

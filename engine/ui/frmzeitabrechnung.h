@@ -9,7 +9,7 @@
 #include <memory>
 
 class QCheckBox;
-class QDateEdit;
+class TDateTimeField;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -48,8 +48,8 @@ public:
     // Makes the employee's row current; false when it is not listed.
     bool selectEmployee(int employeeId);
 
-    QDateEdit* fromPicker() const { return m_from; }
-    QDateEdit* toPicker() const { return m_to; }
+    TDateTimeField* fromPicker() const { return m_from; }
+    TDateTimeField* toPicker() const { return m_to; }
     QCheckBox* onlySelectedBox() const { return m_onlySelected; }
     QPushButton* startButton() const { return m_start; }
     QToolButton* startToolButton() const { return m_startTool; }
@@ -80,8 +80,8 @@ private:
     TQueryModel m_model;
     bool m_running = false;
     std::unique_ptr<TCancelRequest> m_cancelRequest;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    TDateTimeField* m_from = nullptr;
+    TDateTimeField* m_to = nullptr;
     QCheckBox* m_onlySelected = nullptr;
     QPushButton* m_start = nullptr;
     QToolButton* m_startTool = nullptr;

@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -608,6 +607,8 @@ QList<int> TFrmZeitdatenPruefen::allEmployeeIds()
 void TFrmZeitdatenPruefen::runOver(const QList<int>& ids, const QString& caption, const QString& cancelQuestion,
                                    const std::function<void(int)>& work)
 {
+    if (!AcceptPeriod(m_from, m_to))
+        return;
     TDlgFortschritsAnzeige progress(this);
     progress.setCaption(caption);
     progress.setMaximum(ids.size());
@@ -769,7 +770,7 @@ reports::ReportData TFrmZeitdatenPruefen::CalendarReportData()
                                          {QStringLiteral("GLEITZEIT"), field("MIKAL_GLEIT").toInt()}};
     }
     values.setDataset(QStringLiteral("Kalender"), rows);
-    const QString subtitle = QLocale(QLocale::German, QLocale::Germany).toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+    const QString subtitle = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                              + QStringLiteral(", Tallwerk v") + ProgramVersion();
     reports::SetReportVariables(values, QStringLiteral("STANDARD"),
                                 {{QStringLiteral("Titel"), s("Mitarbeiterkalender")},
@@ -781,6 +782,8 @@ reports::ReportData TFrmZeitdatenPruefen::CalendarReportData()
 
 void TFrmZeitdatenPruefen::PrintCalendar()
 {
+    if (!AcceptPeriod(m_from, m_to))
+        return;
     reports::ReportTemplate report;
     if (LoadReportFromFolder(QStringLiteral("Mitarbeiterkalender.fr3"), report))
         ShowReport(m_data, report, CalendarReportData(), this);

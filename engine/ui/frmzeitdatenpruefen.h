@@ -13,7 +13,7 @@
 #include <functional>
 
 class QAction;
-class QDateEdit;
+class TDateTimeField;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -72,8 +72,8 @@ public:
     TQueryGrid* calendarGrid() const { return m_calendarGrid; }
     TQueryGrid* yearGrid() const { return m_yearGrid; }
     TDayTimeline* timeline() const { return m_timeline; }
-    QDateEdit* fromEdit() const { return m_from; }
-    QDateEdit* toEdit() const { return m_to; }
+    TDateTimeField* fromEdit() const { return m_from; }
+    TDateTimeField* toEdit() const { return m_to; }
     QTabWidget* tabs() const { return m_tabs; }
     QMenu* groupMenu() const { return m_groupMenu; }
     QAction* action(const QString& name) const;
@@ -141,8 +141,8 @@ private:
     TQueryGrid* m_calendarGrid = nullptr;
     TQueryGrid* m_yearGrid = nullptr;
     TDayTimeline* m_timeline = nullptr;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    TDateTimeField* m_from = nullptr;
+    TDateTimeField* m_to = nullptr;
     QSplitter* m_rawSplitter = nullptr;
     QTabWidget* m_tabs = nullptr;
     QMenu* m_groupMenu = nullptr;

@@ -2,6 +2,7 @@
 // type, typing order and cost texts, picking the moment, pressing "Übernehmen" or closing;
 // the bookings are read back from ZEITBU.
 
+#include "widgets/datetimefield.h"
 #include "database/ibvaluelist.h"
 #include "database/timevalue.h"
 #include "engine/ui/frmeditzeitscheibe.h"
@@ -10,13 +11,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeEdit>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -138,6 +137,13 @@ protected:
     {
         dialog->datePicker()->setDate(date);
         dialog->timePicker()->setTime(time);
+    }
+    int questionsAsked() const
+    {
+        int n = 0;
+        for (const ScriptedMessages::Entry& e : t.msgs.entries())
+            n += e.text.startsWith(QStringLiteral("Eine Buchung dieses Mitarbeiters")) ? 1 : 0;
+        return n;
     }
     void pressOk() { QTest::mouseClick(dialog->okButton(), Qt::LeftButton); }
     void pressCancel() { QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton); }
@@ -318,6 +324,7 @@ TEST_F(EditBookingDialog, OrderNumberAndWageTypeAreRequiredPerKind)
         {6, "", kReinigung, true, nullptr, "", kReinigung},
         {0, "", 0, true, kKindMissing, "", 0},
     };
+    int minute = 0;
     for (const Case& c : cases) {
         const std::string name = "kind " + std::to_string(c.kind) + " order '" + c.order + "' wage type "
                                  + std::to_string(c.wageType) + (c.lohnartErzwingen ? " required" : " optional");
@@ -326,7 +333,7 @@ TEST_F(EditBookingDialog, OrderNumberAndWageTypeAreRequiredPerKind)
         ASSERT_EQ(dialog->lohnartErzwingen(), c.lohnartErzwingen) << name;
         t.msgs.clear();
         const QList<int> before = keys();
-        pick(kDay, QTime(9, 15));
+        pick(kDay, QTime(9, minute++));  // each stored booking at its own minute
         chooseKind(c.kind);
         if (c.kind == 7 || c.kind == 8)
             type(dialog->orderField(), c.order);
@@ -434,9 +441,12 @@ TEST_F(EditBookingDialog, AddingWithATemplateStoresANewRowAndLeavesTheTemplate)
     addBooking(kTemplate, 7, QDateTime(kDay, QTime(7, 45)), "A-4711", kMontage);
     const Row templateBefore = row(kTemplate);
     open(kTemplate, false);
+    t.msgs.answer(MsgButton::Yes);  // the copy is identical: stored only after Ja
     pressOk();
 
     ASSERT_TRUE(dialog->stored()) << joined(t.msgs.texts());
+    ASSERT_EQ(t.msgs.entries().size(), 1);
+    EXPECT_TRUE(t.msgs.entries().first().text.startsWith(QStringLiteral("Eine Buchung dieses Mitarbeiters")));
     EXPECT_NE(dialog->storedKey(), kTemplate);
     const QList<int> stored = keys();
     EXPECT_EQ(stored.size(), 2);
@@ -450,6 +460,52 @@ TEST_F(EditBookingDialog, AddingWithATemplateStoresANewRowAndLeavesTheTemplate)
     EXPECT_EQ(r.order, QStringLiteral("A-4711"));
     EXPECT_EQ(r.wageType, kMontage);
     EXPECT_EQ(r.change, tv::fromDateTime(kNow));
+}
+
+TEST_F(EditBookingDialog, AddingStartsAtTheDateSoTypingNeverCopiesTheTemplateByAccident)
+{
+    addBooking(kTemplate, 1, QDateTime(kDay, QTime(7, 45)), "", 0);
+    open(kTemplate, false);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_TRUE(dialog->datePicker()->hasFocus());
+
+    // Tab from the date reaches the time: "Tab 1400" changes the time, nothing else.
+    QTest::keyClick(dialog->datePicker(), Qt::Key_Tab);
+    ASSERT_TRUE(dialog->timePicker()->hasFocus());
+    QTest::keyClicks(dialog->timePicker(), QStringLiteral("1400"));
+    QTest::keyClick(dialog->timePicker(), Qt::Key_Tab);
+    pressOk();
+    ASSERT_TRUE(dialog->stored()) << joined(t.msgs.texts());
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << joined(t.msgs.texts());
+    EXPECT_EQ(added().moment, tv::fromDateAndTime(kDay, QTime(14, 0)));
+}
+
+TEST_F(EditBookingDialog, AnIdenticalBookingIsStoredOnlyAfterJa)
+{
+    addBooking(kTemplate, 1, QDateTime(kDay, QTime(7, 45)), "", 0);
+    // Editing a booking without changing it is no second booking: nothing to ask.
+    open(kTemplate, true);
+    pressOk();
+    EXPECT_EQ(questionsAsked(), 0) << joined(t.msgs.texts());
+    // A "geht" at the moment of the stored "kommt" is another booking.
+    t.msgs.clear();
+    open(kTemplate, false);
+    chooseKind(2);
+    pressOk();
+    EXPECT_EQ(questionsAsked(), 0) << joined(t.msgs.texts());
+    EXPECT_TRUE(dialog->stored());
+
+    struct Case { MsgButton answer; int bookings; };
+    for (const Case& c : {Case{MsgButton::No, 2}, Case{MsgButton::Yes, 3}}) {
+        t.msgs.clear();
+        open(kTemplate, false);
+        t.msgs.answer(c.answer);
+        pressOk();
+        EXPECT_EQ(questionsAsked(), 1);
+        EXPECT_EQ(keys().size(), c.bookings);
+        EXPECT_EQ(dialog->stored(), c.answer == MsgButton::Yes);
+    }
 }
 
 TEST_F(EditBookingDialog, AddingAComeWithAnOrderTemplateStoresNoOrder)

@@ -2,6 +2,7 @@
 // choosing another year, regenerating, closing days through the dialog, deleting, the
 // flags in the list, the rights of the holiday area, the day's label and BASIS on close.
 
+#include "widgets/datetimefield.h"
 #include "engine/feiertagtabelle.h"
 #include "engine/ui/frmfeiertage.h"
 #include "database/userdata.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

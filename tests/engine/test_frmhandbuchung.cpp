@@ -2,6 +2,7 @@
 // wage type, typing the order, picking the moment, pressing the booking buttons; the
 // bookings and the employee's presence are read back from the database.
 
+#include "widgets/datetimefield.h"
 #include "database/timevalue.h"
 #include "engine/ui/frmhandbuchung.h"
 #include "tests/support/testdata.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,7 +18,6 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>

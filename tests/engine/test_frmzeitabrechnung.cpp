@@ -3,6 +3,7 @@
 // read back from MITARBEITER and from the list the window shows afterwards. The data are
 // the March bookings of tests/support/evaluationfixture.h, listed by name.
 
+#include "widgets/datetimefield.h"
 #include "engine/ui/frmzeitabrechnung.h"
 #include "widgets/querygrid.h"
 #include "tests/support/evaluationfixture.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
@@ -181,6 +181,21 @@ TEST_F(Zeitabrechnung, TheToolButtonStartsTheSameRun)
     QTest::mouseClick(window->startToolButton(), Qt::LeftButton);
     EXPECT_EQ(lastEvaluation(kAdler), kAdlerMarch);
     EXPECT_EQ(lastEvaluation(kBerg), kBergMarch);
+}
+
+TEST_F(Zeitabrechnung, AReversedPeriodIsRefusedBeforeAnythingRuns)
+{
+    openForMarch();
+    start();
+    ASSERT_EQ(lastEvaluation(kAdler), kAdlerMarch);
+    window->fromPicker()->setDate(QDate(2024, 4, 2));
+    window->toPicker()->setDate(QDate(2024, 3, 31));
+    start();
+    EXPECT_EQ(lastEvaluation(kAdler), kAdlerMarch);
+    EXPECT_EQ(lastEvaluation(kBerg), kBergMarch);
+    ASSERT_EQ(t.msgs.entries().size(), 1);
+    EXPECT_TRUE(t.msgs.entries().first().text.startsWith(u"Der Zeitraum endet am 31.03.2024"_s));
+    EXPECT_TRUE(window->startButton()->isEnabled());
 }
 
 TEST_F(Zeitabrechnung, AnEmployeeWithBookingErrorsIsEvaluatedAndDrawnRed)

@@ -5,6 +5,7 @@
 // tests/support/evaluationfixture.h; the list is ordered by personnel number (Adler 1,
 // Berg 2, Cramer 3).
 
+#include "widgets/datetimefield.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
 
 #include "database/bookingtexts.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -257,6 +257,27 @@ TEST_F(Pruefen, EvaluatingAllWritesTheResultsAndFillsTheTabs)
     const TQueryModel& year = *window->yearGrid()->queryModel();
     EXPECT_TRUE(column(year, 0).contains(u"März"_s)) << column(year, 0).join(u',').toStdString();
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << t.msgs.errors().join(u'\n').toStdString();
+}
+
+TEST_F(Pruefen, AReversedPeriodRunsNothingAndKeepsTheLastResults)
+{
+    openForMarch();
+    trigger("actAlleAbrechnen");
+    ASSERT_EQ(march.lastEvaluation(kAdler), MarchBookings::kAdlerMarch);
+    const int components = count(u"SELECT COUNT(*) FROM ZBKOMP"_s);
+    const int bookingStates = count(u"SELECT COUNT(*) FROM ZEITBU WHERE ZS_STAT IS NOT NULL"_s);
+
+    window->SetPeriod(QDate(2024, 4, 1), QDate(2024, 3, 31));
+    for (const char* action : {"actAlleAbrechnen", "actAuswahlAbrechnen", "actAllePruefen", "actAuswahlPruefen"}) {
+        SCOPED_TRACE(action);
+        t.msgs.clear();
+        trigger(action);
+        ASSERT_EQ(t.msgs.entries().size(), 1);
+        EXPECT_TRUE(t.msgs.entries().first().text.startsWith(u"Der Zeitraum endet am 31.03.2024 vor seinem Anfang am 01.04.2024."_s));
+    }
+    EXPECT_EQ(march.lastEvaluation(kAdler), MarchBookings::kAdlerMarch);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ZBKOMP"_s), components);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ZEITBU WHERE ZS_STAT IS NOT NULL"_s), bookingStates);
 }
 
 TEST_F(Pruefen, AHiddenTabIsReadForTheEmployeeCurrentWhenItIsShown)
