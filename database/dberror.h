@@ -44,4 +44,13 @@ private:
 constexpr long kIscIoError = 335544344;      // isc_io_error: I/O error on the database file
 constexpr long kIscIoOpenError = 335544734;  // isc_io_open_err: the file could not be opened
 
+// What a clerk reads when the database engine fails with this code: what happened and what
+// to do, in German. Empty for codes without such a sentence (the engine's text then stands
+// alone).
+QString ErrorSentence(long code);
+
+// Shows a failure of the database: the German sentence of its code (or `context` when
+// there is none) with the engine's text and, where known, the statement as details.
+void ShowError(const std::exception& error, const QString& context);
+
 } // namespace db

@@ -21,6 +21,19 @@ constexpr qsizetype kMaxPreparedStatements = 64;
 // itself (code 0, in German, e.g. a character ISO 8859-1 cannot hold and the parameter that
 // carried it), with the column of that parameter when known. The server's own messages are
 // not shown.
+// The engine's own text and code of a failure, for the details of the report.
+long engineCode(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    return dbError ? dbError->code() : 0;
+}
+
+QString engineText(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    return dbError && dbError->code() != 0 ? dbError->message() : QString();
+}
+
 QString shownReason(const std::exception& error, const QStringList& parameterColumns = {})
 {
     const auto* dbError = dynamic_cast<const db::DbError*>(&error);
@@ -84,7 +97,7 @@ bool TSqlAccess::executePrepared(const ParamStatement& statement, const QStringL
         return true;
     } catch (const std::exception& e) {
         m_lastStatement = statementText(lines);
-        report(operation, OnError::RollBack, shownReason(e, parameterColumns));
+        report(operation, OnError::RollBack, e, parameterColumns);
         return false;
     }
 }
@@ -96,14 +109,30 @@ void TSqlAccess::ReportError(const QString& operation, const QString& statement,
     report(operation, OnError::KeepTransaction, reason);
 }
 
-void TSqlAccess::report(const QString& operation, OnError onError, const QString& reason)
+void TSqlAccess::report(const QString& operation, OnError onError, const std::exception& error,
+                        const QStringList& parameterColumns)
+{
+    report(operation, onError, shownReason(error, parameterColumns), engineCode(error), engineText(error));
+}
+
+// The uniform report: the operation and its statement, with the reason where this layer
+// knows one. A failure of the engine adds its own text as details, and where its code has
+// a German sentence (a lock conflict, a lost connection) that sentence leads.
+void TSqlAccess::report(const QString& operation, OnError onError, const QString& reason, long code,
+                        const QString& engineMessage)
 {
     m_lastOk = false;
     ++m_errorCount;
     QString text = QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + m_lastStatement;
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
-    messages().error(text);
+    const QString sentence = db::ErrorSentence(code);
+    if (!sentence.isEmpty())
+        messages().errorDetails(sentence, text + QLatin1Char('\n') + engineMessage);
+    else if (!engineMessage.isEmpty())
+        messages().errorDetails(text, engineMessage);
+    else
+        messages().error(text);
     messages().setClipboard(QString());
     messages().setClipboard(m_lastStatement);
     if (onError == OnError::RollBack)
@@ -118,7 +147,7 @@ QVariant TSqlAccess::readFirst(const QStringList& lines, const QString& operatio
         m_shared.ensureStarted();
         return db::selectValue(m_shared, m_lastStatement);
     } catch (const std::exception& e) {
-        report(operation, OnError::KeepTransaction, shownReason(e));
+        report(operation, OnError::KeepTransaction, e);
         return {};
     }
 }
@@ -136,7 +165,7 @@ bool TSqlAccess::execute(const QStringList& lines, const QString& operation, boo
             m_shared.commit();
         return true;
     } catch (const std::exception& e) {
-        report(operation, OnError::RollBack, shownReason(e));
+        report(operation, OnError::RollBack, e);
         return false;
     }
 }
@@ -221,7 +250,7 @@ int TSqlAccess::IBSelect(const QString& statement, const QVariantList& params)
         m_query.Open(m_shared, params);
     } catch (const std::exception& e) {
         m_query.Close();
-        report(QStringLiteral("Select "), OnError::RollBack, shownReason(e));
+        report(QStringLiteral("Select "), OnError::RollBack, e);
         return 0;
     }
     if (m_query.RecordCount() == 0)

@@ -71,7 +71,10 @@ private:
                          bool ownTransaction, const QStringList& parameterColumns = {});
     db::FbStatement& prepared(const QString& text);
     // The uniform error report; a non-empty reason is shown as a line below the statement.
-    void report(const QString& operation, OnError onError, const QString& reason = QString());
+    void report(const QString& operation, OnError onError, const std::exception& error,
+                const QStringList& parameterColumns = {});
+    void report(const QString& operation, OnError onError, const QString& reason = QString(), long code = 0,
+                const QString& engineMessage = QString());
 
     db::FbTransaction& m_shared;
     TQuery m_query;

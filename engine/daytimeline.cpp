@@ -3,6 +3,7 @@
 #include "database/sqlaccess.h"
 #include "database/timevalue.h"
 
+#include <QTime>
 #include <algorithm>
 
 namespace {
@@ -33,12 +34,37 @@ void addComponent(TimelineDay& day, const TKomponente& c, int nightBegin, int ni
 {
     const int start = minuteOnDate(c.begin, c.date);
     const int end = minuteOnDate(c.end, c.date);
-    if (end <= start)
+    if (end <= start || (c.status != kStatusBreak && c.status != kStatusWork))
         return;
+    const int counted = c.minutes > 0 ? std::min(end, start + c.minutes) : end;
     if (c.status == kStatusBreak)
-        day.bars.append({start, end, TimelineBar::Break});
-    else if (c.status == kStatusWork)
-        day.bars.append(SplitAtNight(start, end, nightBegin, nightEnd));
+        day.bars.append({start, counted, TimelineBar::Break});
+    else
+        day.bars.append(SplitAtNight(start, counted, nightBegin, nightEnd));
+    if (counted < end)
+        day.bars.append({counted, end, TimelineBar::Uncounted});
+}
+
+int minutesOfTime(const QVariant& value)
+{
+    const QTime time = value.toTime();
+    return time.isValid() ? time.hour() * 60 + time.minute() : 0;
+}
+
+void addActualMinutes(TSqlAccess& sql, QList<TimelineDay>& days, int employeeId, const QDate& first, const QDate& last)
+{
+    const int count = sql.IBSelect(QStringLiteral("SELECT MIKAL_DATE, MIKAL_IST FROM MIKAL "
+                                                  "WHERE MIKAL_MAID = ? AND MIKAL_DATE >= ? AND MIKAL_DATE <= ?"),
+                                   {employeeId, first, last});
+    if (count <= 0)
+        return;
+    const TQuery& q = sql.Query();
+    for (int row = 0; row < count; ++row) {
+        const QDate date = q.Value(row, 0).toDate();
+        if (date.isValid() && date >= first && date <= last && !q.Value(row, 1).isNull())
+            days[first.daysTo(date)].actualMinutes = q.Value(row, 1).toInt();
+    }
+    sql.IBCloseSelect();
 }
 
 } // namespace
@@ -89,7 +115,7 @@ QList<TimelineDay> LoadTimeline(TSqlAccess& sql, int employeeId, const QDate& fi
                                 int nightBeginMinute, int nightEndMinute)
 {
     std::vector<TKomponente> components;
-    const int count = sql.IBSelect(QStringLiteral("SELECT DATUM, STATUS, BEGIN_ZEIT, ENDE_ZEIT FROM ZBKOMP "
+    const int count = sql.IBSelect(QStringLiteral("SELECT DATUM, STATUS, BEGIN_ZEIT, ENDE_ZEIT, ZEIT FROM ZBKOMP "
                                                   "WHERE MAID = ? AND DATUM >= ? AND DATUM <= ? "
                                                   "ORDER BY DATUM, BEGIN_ZEIT"),
                                    {employeeId, first, last});
@@ -101,10 +127,14 @@ QList<TimelineDay> LoadTimeline(TSqlAccess& sql, int employeeId, const QDate& fi
             c.status = q.Value(row, 1).toInt();
             c.begin = tv::fromVariant(q.Value(row, 2));
             c.end = tv::fromVariant(q.Value(row, 3));
+            c.minutes = minutesOfTime(q.Value(row, 4));
             if (c.begin != tv::kUnset && c.end != tv::kUnset)
                 components.push_back(std::move(c));
         }
         sql.IBCloseSelect();
     }
-    return TimelineDays(components, first, last, nightBeginMinute, nightEndMinute);
+    QList<TimelineDay> days = TimelineDays(components, first, last, nightBeginMinute, nightEndMinute);
+    if (!days.isEmpty())
+        addActualMinutes(sql, days, employeeId, first, last);
+    return days;
 }

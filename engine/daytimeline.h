@@ -13,7 +13,9 @@ struct TimelineBar
 {
     int startMinute = 0;
     int endMinute = 0;
-    enum Kind { Work, Break, Night } kind = Work;
+    // Uncounted: the stretch of a component beyond its evaluated minutes (present, but
+    // outside the working-time window or after a missing go).
+    enum Kind { Work, Break, Night, Uncounted } kind = Work;
 
     bool operator==(const TimelineBar&) const = default;
 };
@@ -23,6 +25,7 @@ struct TimelineDay
 {
     QDate date;
     QList<TimelineBar> bars;
+    int actualMinutes = -1;  // the calendar's actual time of the day; -1 when not evaluated
 };
 
 constexpr int kTimelineDayMinutes = 24 * 60;
@@ -33,11 +36,14 @@ constexpr int kTimelineDayMinutes = 24 * 60;
 QList<TimelineBar> SplitAtNight(int startMinute, int endMinute, int nightBeginMinute, int nightEndMinute);
 
 // One day per date from first to last, days without components included as empty rows.
-// Work components are split against the night window, breaks are kept whole; components
-// outside the period, with another status or without a length are left out.
+// A component is drawn for the minutes it was evaluated with, from its begin; the rest of its
+// stretch is drawn as uncounted (a component without minutes counts whole). Work is split
+// against the night window, breaks are kept whole; components outside the period, with
+// another status or without a length are left out.
 QList<TimelineDay> TimelineDays(const std::vector<TKomponente>& components, const QDate& first, const QDate& last,
                                 int nightBeginMinute, int nightEndMinute);
 
-// The booking components of an employee stored for first..last, made into timeline days.
+// The booking components and the calendar's actual times of an employee stored for
+// first..last, made into timeline days.
 QList<TimelineDay> LoadTimeline(TSqlAccess& sql, int employeeId, const QDate& first, const QDate& last,
                                 int nightBeginMinute, int nightEndMinute);

@@ -57,7 +57,10 @@ bool TErgebnisSchreiber::Write(const Ergebnis& result)
     } catch (const std::exception& e) {
         m_data.TrDef.rollback();
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        const QString sentence = dbError ? db::ErrorSentence(dbError->code()) : QString();
         m_error = dbError ? dbError->message() : QString::fromLocal8Bit(e.what());
+        if (!sentence.isEmpty())
+            m_error = sentence + QLatin1Char('\n') + m_error;
         if (dbError && !dbError->statement().isEmpty())
             m_error += QLatin1Char('\n') + dbError->statement();
         // The statements are prepared again for the next employee: the failure may have

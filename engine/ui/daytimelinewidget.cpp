@@ -23,6 +23,7 @@ QString kindText(TimelineBar::Kind kind)
     case TimelineBar::Work: return QStringLiteral("Arbeit");
     case TimelineBar::Break: return QStringLiteral("Pause");
     case TimelineBar::Night: return QStringLiteral("Nacht");
+    case TimelineBar::Uncounted: return QStringLiteral("anwesend, nicht gewertet");
     }
     return {};
 }
@@ -49,6 +50,7 @@ QColor TDayTimeline::barColor(TimelineBar::Kind kind)
     case TimelineBar::Work: return QColor(0x5b, 0xa1, 0x6e);
     case TimelineBar::Break: return QColor(0xf2, 0xa9, 0x2c);
     case TimelineBar::Night: return QColor(0x1f, 0x35, 0x6e);
+    case TimelineBar::Uncounted: return QColor(0xc8, 0xc8, 0xc8);
     }
     return {};
 }
@@ -78,8 +80,20 @@ int TDayTimeline::rowHeight() const { return fontMetrics().height() + 2 * kBarIn
 int TDayTimeline::legendHeight() const { return fontMetrics().height() + 3 * kMargin; }
 
 int TDayTimeline::timelineLeft() const { return kMargin + labelWidth(); }
+// The day's actual time stands right of the hours.
+int TDayTimeline::actualWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral("000:00")) + 2 * kMargin; }
 // Room for the half of "24" that stands beyond the last hour line.
-int TDayTimeline::timelineRight() const { return width() - kMargin - fontMetrics().horizontalAdvance(QStringLiteral("24")) / 2; }
+int TDayTimeline::timelineRight() const
+{
+    return width() - kMargin - actualWidth() - fontMetrics().horizontalAdvance(QStringLiteral("24")) / 2;
+}
+
+QString TDayTimeline::actualText(const TimelineDay& day)
+{
+    if (day.actualMinutes < 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(day.actualMinutes / 60).arg(day.actualMinutes % 60, 2, 10, QLatin1Char('0'));
+}
 
 QRect TDayTimeline::rowRect(int dayIndex) const
 {
@@ -114,13 +128,14 @@ QString TDayTimeline::toolTipAt(const QPoint& pos) const
 
 QSize TDayTimeline::sizeHint() const
 {
-    const int width = timelineLeft() + 24 * kMinPixelsPerHour + fontMetrics().horizontalAdvance(QStringLiteral("24")) + kMargin;
+    const int width = timelineLeft() + 24 * kMinPixelsPerHour + fontMetrics().horizontalAdvance(QStringLiteral("24"))
+                    + actualWidth() + kMargin;
     return QSize(width, headerHeight() + int(m_days.size()) * rowHeight() + legendHeight());
 }
 
 QSize TDayTimeline::minimumSizeHint() const
 {
-    return QSize(timelineLeft() + 8 * kHourStep * 6, headerHeight() + legendHeight());
+    return QSize(timelineLeft() + 8 * kHourStep * 6 + actualWidth(), headerHeight() + legendHeight());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,6 +176,8 @@ void TDayTimeline::paintHeader(QPainter& p) const
         const int x = xOfMinute(hour * 60) - fontMetrics().horizontalAdvance(text) / 2;
         p.drawText(x, baseline, text);
     }
+    const QString actual = QStringLiteral("Ist");
+    p.drawText(width() - kMargin - fontMetrics().horizontalAdvance(actual), baseline, actual);
 }
 
 void TDayTimeline::paintRow(QPainter& p, int dayIndex) const
@@ -175,6 +192,9 @@ void TDayTimeline::paintRow(QPainter& p, int dayIndex) const
     paintHourLines(p, row);
     for (const TimelineBar& bar : day.bars)
         p.fillRect(barRect(dayIndex, bar), barColor(bar.kind));
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(QRect(row.right() - actualWidth(), row.top(), actualWidth(), row.height()),
+               Qt::AlignRight | Qt::AlignVCenter, actualText(day));
     p.setPen(palette().color(QPalette::Midlight));
     p.drawLine(row.left(), row.bottom(), row.right(), row.bottom());
 }
@@ -196,7 +216,7 @@ void TDayTimeline::paintLegend(QPainter& p) const
     const int box = fontMetrics().height() - 4;
     const int top = headerHeight() + int(m_days.size()) * rowHeight() + 2 * kMargin;
     int x = timelineLeft();
-    for (TimelineBar::Kind kind : {TimelineBar::Work, TimelineBar::Break, TimelineBar::Night}) {
+    for (TimelineBar::Kind kind : {TimelineBar::Work, TimelineBar::Break, TimelineBar::Night, TimelineBar::Uncounted}) {
         const QRect swatch(x, top + 2, box, box);
         p.fillRect(swatch, barColor(kind));
         x = swatch.right() + kMargin;

@@ -8,7 +8,8 @@
 #include <QWidget>
 
 // The evaluated day as a picture: one row per date over the hours 0-24 with bars for work,
-// breaks and night work, the date at the left, weekends shaded, a legend at the bottom.
+// breaks, night work and uncounted presence, the date at the left, the calendar's actual
+// time at the right, weekends shaded, a legend at the bottom.
 // Hovering a bar shows its times and kind. The preferred height grows with the number of
 // days, so the widget belongs in a scroll area.
 class TDayTimeline : public QWidget
@@ -27,6 +28,8 @@ public:
     static QString dayLabel(const QDate& date);
     // "hh:mm – hh:mm Arbeit"
     static QString barText(const TimelineBar& bar);
+    // The calendar's actual time as "h:mm", empty for a day without one.
+    static QString actualText(const TimelineDay& day);
 
     // The layout as painted at the current size.
     QRect rowRect(int dayIndex) const;
@@ -49,6 +52,7 @@ private:
     int legendHeight() const;
     int timelineLeft() const;
     int timelineRight() const;
+    int actualWidth() const;
 
     void paintHeader(QPainter& p) const;
     void paintRow(QPainter& p, int dayIndex) const;

@@ -4,6 +4,7 @@
 
 #include "database/bookingtexts.h"
 #include "database/data.h"
+#include "database/dberror.h"
 #include "database/formatting.h"
 #include "database/messages.h"
 #include "database/timevalue.h"
@@ -259,6 +260,13 @@ QWidget* TFrmZeitdatenPruefen::buildDetails()
     m_tabs->addTab(m_calendarGrid, s("Mitarbeiterkalender"));
     m_tabs->addTab(m_yearGrid, s("Jahresübersicht der Gleitzeit"));
     m_tabs->addTab(timelineScroll, s("Tagesverlauf"));
+    m_shownEmployee = new QLabel(m_tabs);
+    m_shownEmployee->setObjectName(QStringLiteral("lblMitarbeiter"));
+    m_shownEmployee->setContentsMargins(8, 0, 8, 0);
+    QFont bold = m_shownEmployee->font();
+    bold.setBold(true);
+    m_shownEmployee->setFont(bold);
+    m_tabs->setCornerWidget(m_shownEmployee, Qt::TopRightCorner);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TFrmZeitdatenPruefen::openShownTab);
     m_rawSplitter->addWidget(raw);
     m_rawSplitter->addWidget(m_tabs);
@@ -410,9 +418,9 @@ void TFrmZeitdatenPruefen::openEmployees()
     try {
         m_data.BeginWork();
         m_employees.Open(m_data.TrDef, {From()});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_employees.Close();
-        messages().error(s("Die Mitarbeiterliste kann nicht gelesen werden."));
+        db::ShowError(e, s("Die Mitarbeiterliste kann nicht gelesen werden."));
     }
     m_employeeModel.setQuery(&m_employees);
     m_employeeGrid->fitColumns();
@@ -484,6 +492,7 @@ void TFrmZeitdatenPruefen::closeDetails()
         query->Close();
     }
     m_timeline->setDays({});
+    m_shownEmployee->clear();
     m_freshTabs.clear();
 }
 
@@ -496,12 +505,32 @@ void TFrmZeitdatenPruefen::openEmployeeDetails()
         applyRights();
         return;
     }
+    showEmployeeName();
     openBookings(0);
+    selectFirstFaultyBooking();
     // Only the shown tab is read now, the others when they are shown: the calendar
     // procedure walks the calendars of every employee and takes its time.
     m_freshTabs.clear();
     openShownTab();
     applyRights();
+}
+
+// The tabs and the raw list belong to the employee named at the tabs' corner.
+void TFrmZeitdatenPruefen::showEmployeeName()
+{
+    const QString number = m_employeeGrid->currentValue(QStringLiteral("MA_NR")).toString();
+    const QString name = m_employeeGrid->currentValue(QStringLiteral("NAME")).toString();
+    m_shownEmployee->setText(CurrentEmployeeId() == 0 ? QString() : number + QStringLiteral("  ") + name);
+}
+
+// A faulty booking is what the clerk came for: it is selected instead of the first one.
+void TFrmZeitdatenPruefen::selectFirstFaultyBooking()
+{
+    for (int row = 0; row < m_bookingModel.rowCount(); ++row)
+        if (m_bookingModel.value(row, QStringLiteral("ZS_STAT")).toInt() >= 1) {
+            m_bookingGrid->selectOnly(row);
+            return;
+        }
 }
 
 void TFrmZeitdatenPruefen::openShownTab()
@@ -535,7 +564,7 @@ void TFrmZeitdatenPruefen::openForEmployee(TQuery& query, TQueryGrid* grid, cons
         query.Open(m_data.TrDef, params);
     } catch (const std::exception& e) {
         query.Close();
-        messages().error(QString::fromUtf8(e.what()));
+        db::ShowError(e, s("Die Daten des Mitarbeiters können nicht gelesen werden."));
     }
     model->setQuery(&query);
     grid->fitColumns();

@@ -14,6 +14,7 @@
 
 class QAction;
 class TDateTimeField;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -72,6 +73,7 @@ public:
     TQueryGrid* calendarGrid() const { return m_calendarGrid; }
     TQueryGrid* yearGrid() const { return m_yearGrid; }
     TDayTimeline* timeline() const { return m_timeline; }
+    QLabel* shownEmployeeLabel() const { return m_shownEmployee; }
     TDateTimeField* fromEdit() const { return m_from; }
     TDateTimeField* toEdit() const { return m_to; }
     QTabWidget* tabs() const { return m_tabs; }
@@ -107,6 +109,8 @@ private:
     void openYearSums();
     void openTimeline();
     void openShownTab();
+    void showEmployeeName();
+    void selectFirstFaultyBooking();
     void openForEmployee(TQuery& query, TQueryGrid* grid, const QVariantList& params);
     void closeDetails();
     void applyRights();
@@ -141,6 +145,7 @@ private:
     TQueryGrid* m_calendarGrid = nullptr;
     TQueryGrid* m_yearGrid = nullptr;
     TDayTimeline* m_timeline = nullptr;
+    QLabel* m_shownEmployee = nullptr;
     TDateTimeField* m_from = nullptr;
     TDateTimeField* m_to = nullptr;
     QSplitter* m_rawSplitter = nullptr;

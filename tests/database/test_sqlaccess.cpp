@@ -6,7 +6,11 @@
 #include "tests/support/testdata.h"
 #include "tests/support/testdatabase.h"
 
+#include "database/dberror.h"
+
 #include <QDate>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -97,6 +101,57 @@ TEST_F(SqlAccess, FailuresAreReportedWithTheStatementAndRolledBack)
             << statement.toStdString();
         data().RollbackWork();
     }
+}
+
+TEST(DatabaseErrors, TheEnginesFailuresThatAClerkCanActOnHaveAGermanSentence)
+{
+    struct Case { long code; const char* begins; };
+    const Case cases[] = {
+        {335544336, "Ein anderer Arbeitsplatz bearbeitet gerade dieselben Daten."},  // deadlock
+        {335544451, "Ein anderer Arbeitsplatz bearbeitet gerade dieselben Daten."},  // update conflict
+        {335544345, "Ein anderer Arbeitsplatz bearbeitet gerade dieselben Daten."},  // lock conflict
+        {335544344, "Die Datenbankdatei konnte nicht gelesen oder geschrieben werden."},  // I/O error
+        {335544856, "Die Verbindung zur Datenbank ist unterbrochen."},  // connection shutdown
+        {335544721, "Die Verbindung zur Datenbank ist unterbrochen."},  // network error
+        {335544569, ""},  // a plain SQL error says what it says
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (*c.begins == 0)
+            EXPECT_TRUE(db::ErrorSentence(c.code).isEmpty());
+        else
+            EXPECT_TRUE(db::ErrorSentence(c.code).startsWith(QString::fromUtf8(c.begins)));
+    }
+}
+
+TEST_F(SqlAccess, AnUpdateConflictWithAnotherWorkstationIsReportedAsASentenceWithTheEnginesText)
+{
+    addEmployee(1, QStringLiteral("Weber"), QStringLiteral("Anna"), 12);
+    data().CommitWork(true);
+    // Another workstation changes the same employee and commits while this one waits.
+    TestDb other;
+    other.path = t.databasePath;
+    other.reopen();
+    other.exec(QStringLiteral("UPDATE MITARBEITER SET MA_NAME = 'Berg' WHERE MA_ID = 1"));
+    std::thread otherCommits([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.commit();
+    });
+    sql().IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_NAME"), QStringLiteral("Cramer")},
+                   {QStringLiteral("MA_ID="), 1});
+    otherCommits.join();
+
+    EXPECT_FALSE(sql().LastOk());
+    ASSERT_EQ(t.msgs.entries().size(), 1);
+    const ScriptedMessages::Entry& shown = t.msgs.entries().first();
+    EXPECT_EQ(shown.kind, MsgKind::Error);
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Ein anderer Arbeitsplatz bearbeitet gerade dieselben Daten.")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.details.contains(QStringLiteral("Fehler bei SQL Befehl Update"))) << shown.details.toStdString();
+    EXPECT_TRUE(shown.details.contains(QStringLiteral("update conflicts with concurrent update"))) << shown.details.toStdString();
+    EXPECT_EQ(sql().Reads(QStringLiteral("MITARBEITER"), QStringLiteral("MA_NAME"), {QStringLiteral("MA_ID="), 1}),
+              QStringLiteral("Berg"));
 }
 
 TEST_F(SqlAccess, ARefusedCharacterIsReportedWithItsColumnAndNothingIsStored)

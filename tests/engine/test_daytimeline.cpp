@@ -23,7 +23,8 @@ std::string text(const QList<TimelineBar>& bars)
 {
     QStringList parts;
     for (const TimelineBar& b : bars) {
-        const char kind = b.kind == TimelineBar::Work ? 'W' : b.kind == TimelineBar::Break ? 'B' : 'N';
+        const char kind = b.kind == TimelineBar::Work ? 'W' : b.kind == TimelineBar::Break ? 'B'
+                         : b.kind == TimelineBar::Night ? 'N' : 'U';
         parts << u"%1-%2 %3"_s.arg(clock(b.startMinute), clock(b.endMinute)).arg(QLatin1Char(kind));
     }
     return parts.join(u" | "_s).toStdString();
@@ -129,6 +130,22 @@ TEST(DayTimelineDays, ComponentsOutsideThePeriodWithOtherStatusOrWithoutLengthAr
     EXPECT_EQ(text(TimelineDays(components, kMonday, kMonday, h(22), h(6))), "04.03: 11:00-12:00 W");
 }
 
+TEST(DayTimelineDays, AComponentIsDrawnForItsEvaluatedMinutesAndTheRestAsUncounted)
+{
+    // A "kommt" at 12:15 without its "geht": the stretch runs to midnight, but only the
+    // minutes up to the end of the working-time window were evaluated.
+    TKomponente open = component(kMonday, 1, QDateTime(kMonday, QTime(12, 15)), QDateTime(kMonday.addDays(1), QTime(0, 0)));
+    open.minutes = h(2, 46);
+    TKomponente counted = component(kMonday, 2, QDateTime(kMonday, QTime(12, 0)), QDateTime(kMonday, QTime(12, 15)));
+    counted.minutes = 15;
+    TKomponente night = component(kMonday, 1, QDateTime(kMonday, QTime(20, 0)), QDateTime(kMonday, QTime(23, 0)));
+    night.minutes = h(2, 30);
+    EXPECT_EQ(text(TimelineDays({open, counted}, kMonday, kMonday, h(22), h(6))),
+              "04.03: 12:00-12:15 B | 12:15-15:01 W | 15:01-24:00 U");
+    EXPECT_EQ(text(TimelineDays({night}, kMonday, kMonday, h(22), h(6))),
+              "04.03: 20:00-22:00 W | 22:00-22:30 N | 22:30-23:00 U");
+}
+
 TEST(DayTimelineDays, AReversedOrInvalidPeriodGivesNoRows)
 {
     EXPECT_TRUE(TimelineDays({}, kMonday, kMonday.addDays(-1), h(22), h(6)).isEmpty());
@@ -143,8 +160,10 @@ TEST(DayTimelineLoad, ReadsTheEmployeesComponentsOfThePeriod)
     TestData t;
     int id = 1;
     auto store = [&](int employee, const QDate& date, int status, const QDateTime& begin, const QVariant& end) {
+        const int minutes = end.isNull() ? 60 : int(begin.secsTo(end.toDateTime()) / 60);
         t.insert(u"ZBKOMP"_s, {u"ID"_s, id++, u"MAID"_s, employee, u"DATUM"_s, date, u"BEGIN_ZEIT"_s, begin,
-                               u"ENDE_ZEIT"_s, end, u"ZEIT"_s, QTime(1, 0), u"LAID"_s, 0, u"STATUS"_s, status});
+                               u"ENDE_ZEIT"_s, end, u"ZEIT"_s, QTime(0, 0).addSecs(minutes * 60), u"LAID"_s, 0,
+                               u"STATUS"_s, status});
     };
     const int employee = 5, other = 6;
     const QDate tue = kMonday.addDays(1);
@@ -162,6 +181,28 @@ TEST(DayTimelineLoad, ReadsTheEmployeesComponentsOfThePeriod)
     EXPECT_EQ(text(days), "04.03: 21:00-22:00 W | 22:00-24:00 N / "
                           "05.03: 00:00-03:00 N | 03:00-03:30 B | 03:30-06:00 N | 06:00-07:00 W / "
                           "06.03: ");
+    EXPECT_TRUE(t.msgs.texts().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
+}
+
+TEST(DayTimelineLoad, EachDayCarriesTheCalendarsActualTime)
+{
+    TestData t;
+    const int employee = 5;
+    for (int id : {employee, 6})
+        t.insert(u"MITARBEITER"_s, {u"MA_ID"_s, id, u"MA_NAME"_s, u"Weber"_s, u"MA_NR"_s, id,
+                                    u"MA_EINTDAT"_s, QDate(2020, 1, 1), u"MA_AUSGESCHIE"_s, 0});
+    auto day = [&](int maid, const QDate& date, int actual) {
+        t.insert(u"MIKAL"_s, {u"MIKAL_MAID"_s, maid, u"MIKAL_DATE"_s, date, u"MIKAL_MONAT"_s, date.month(),
+                              u"MIKAL_JAHR"_s, date.year(), u"MIKAL_IST"_s, actual});
+    };
+    day(employee, kMonday, h(6, 34));
+    day(employee, kMonday.addDays(1), 0);
+    day(6, kMonday.addDays(2), 480);
+    const QList<TimelineDay> days = LoadTimeline(t.data->Sql, employee, kMonday, kMonday.addDays(2), h(22), h(6));
+    ASSERT_EQ(days.size(), 3);
+    EXPECT_EQ(days[0].actualMinutes, h(6, 34));
+    EXPECT_EQ(days[1].actualMinutes, 0);
+    EXPECT_EQ(days[2].actualMinutes, -1) << "another employee's day is not this one's";
     EXPECT_TRUE(t.msgs.texts().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
 }
 

@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -225,6 +226,26 @@ TEST_F(Pruefen, CheckingAllShowsTheFaultyEmployeeRedAndKeepsTheEvaluatedComponen
     }
     EXPECT_GE(faulty, 1);
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << t.msgs.errors().join(u'\n').toStdString();
+}
+
+TEST_F(Pruefen, AnEmployeeWithFaultsOpensAtTheFirstFaultyBookingUnderHisName)
+{
+    openForMarch();
+    trigger("actAllePruefen");
+    ASSERT_TRUE(window->SelectEmployee(kCramer));
+    int firstFaulty = -1;
+    for (int row = 0; row < bookings().rowCount() && firstFaulty < 0; ++row)
+        if (bookings().value(row, u"ZS_STAT"_s).toInt() >= 1)
+            firstFaulty = row;
+    ASSERT_GT(firstFaulty, 0) << "the fixture's fault is not the first booking";
+    EXPECT_EQ(window->bookingGrid()->currentRow(), firstFaulty);
+    EXPECT_TRUE(window->shownEmployeeLabel()->text().contains(employees().value(rowOf(kCramer), u"NAME"_s).toString()))
+        << window->shownEmployeeLabel()->text().toStdString();
+
+    // Without faults the list starts at its first booking.
+    ASSERT_TRUE(window->SelectEmployee(kAdler));
+    EXPECT_EQ(window->bookingGrid()->currentRow(), 0);
+    EXPECT_TRUE(window->shownEmployeeLabel()->text().contains(employees().value(rowOf(kAdler), u"NAME"_s).toString()));
 }
 
 TEST_F(Pruefen, EvaluatingAllWritesTheResultsAndFillsTheTabs)
