@@ -9,6 +9,7 @@
 #include "database/meboibdb.h"
 #include "database/secretstore.h"
 #include "database/setup.h"
+#include "database/setupsection.h"
 #include "database/userstore.h"
 #include "tests/support/testdatabase.h"
 
@@ -76,6 +77,48 @@ protected:
 
     QTemporaryDir dir;
 };
+
+TEST_F(SetupFile, ASectionWithBlanksAndUmlautsReadsBackFromAHandWrittenFileInEitherEncoding)
+{
+    struct Case { const char* name; QByteArray contents; };
+    const Case cases[] = {
+        {"UTF-8", QByteArray("[DataBase]\r\nX=1\r\n[CPT Termanal]\r\nSystemNr=3\r\nNamenL\xc3\xb6schen=1\r\n"
+                             "KSt-l\xc3\xa4nge=4\r\nKSt/KTr=1\r\nPlausibilit\xc3\xa4t=0\r\n")},
+        {"Windows-1252", QByteArray("[DataBase]\r\nX=1\r\n[CPT Termanal]\r\nSystemNr=3\r\nNamenL\xf6schen=1\r\n"
+                                    "KSt-l\xe4nge=4\r\nKSt/KTr=1\r\nPlausibilit\xe4t=0\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.contents);
+        file.close();
+        {
+            TSetup setup(iniPath());
+            TSetupSection section(setup, QStringLiteral("CPT Termanal"));
+            EXPECT_EQ(section.ReadInteger(QStringLiteral("SystemNr"), 1), 3);
+            EXPECT_TRUE(section.ReadBool(QStringLiteral("NamenLöschen"), false));
+            EXPECT_EQ(section.ReadInteger(QStringLiteral("KSt-länge"), 5), 4);
+            EXPECT_TRUE(section.ReadBool(QStringLiteral("KSt/KTr"), false));
+            EXPECT_FALSE(section.ReadBool(QStringLiteral("Plausibilität"), true));
+            EXPECT_FALSE(section.Contains(QStringLiteral("KnotenNr")));
+            EXPECT_EQ(section.ReadInteger(QStringLiteral("KnotenNr"), 1), 1);
+            // Writing replaces the spelling the file had; the other sections stay.
+            section.WriteBool(QStringLiteral("NamenLöschen"), false);
+            section.WriteInteger(QStringLiteral("KnotenNr"), 7);
+            EXPECT_EQ(setup.ReadInteger(QStringLiteral("X"), 0), 1);
+        }
+        TSetup reopened(iniPath());
+        TSetupSection section(reopened, QStringLiteral("CPT Termanal"));
+        EXPECT_FALSE(section.ReadBool(QStringLiteral("NamenLöschen"), true));
+        EXPECT_EQ(section.ReadInteger(QStringLiteral("KnotenNr"), 1), 7);
+        EXPECT_EQ(section.ReadInteger(QStringLiteral("KSt-länge"), 5), 4);
+        int spellings = 0;
+        for (const QString& key : reopened.settings().allKeys())
+            spellings += key.startsWith(QStringLiteral("CPT Termanal/NamenL")) ? 1 : 0;
+        EXPECT_EQ(spellings, 1);
+    }
+}
 
 TEST_F(SetupFile, ReportZeitFormatOutsideZeroToTwoMeansMinutes)
 {
