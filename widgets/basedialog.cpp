@@ -1,5 +1,7 @@
 #include "widgets/basedialog.h"
 
+#include "widgets/kindbutton.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,7 +10,7 @@
 
 TBaseDialog::TBaseDialog(const QString& className, QWidget* parent)
     : QDialog(parent), m_behaviour(new TFormBehaviour(this, className)), m_content(new QVBoxLayout),
-      m_ok(new QPushButton(QStringLiteral("&Übernehmen"), this)), m_cancel(new QPushButton(QStringLiteral("&Abbrechen"), this))
+      m_ok(new TKindButton(TButtonKind::btnUebernehmen, this)), m_cancel(new TKindButton(TButtonKind::btnAbbrechen, this))
 {
     setObjectName(className);
     auto* buttons = new QHBoxLayout;

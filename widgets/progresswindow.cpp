@@ -1,5 +1,7 @@
 #include "widgets/progresswindow.h"
 
+#include "widgets/kindbutton.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -85,7 +87,7 @@ std::unique_ptr<IProgress> WindowProgressFactory::create()
 
 TDlgFortschritsAnzeige::TDlgFortschritsAnzeige(QWidget* parent)
     : QDialog(parent), m_label(new QLabel(this)), m_bar(new QProgressBar(this)),
-      m_cancel(new QPushButton(QStringLiteral("&Abbrechen"), this))
+      m_cancel(new TKindButton(TButtonKind::btnAbbrechen, this))
 {
     setWindowTitle(QStringLiteral("Fortschritt"));
     m_bar->setRange(0, 100);

@@ -1,6 +1,7 @@
 #include "widgets/viewwork.h"
 
 #include "widgets/formbehaviour.h"
+#include "widgets/kindbutton.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -12,16 +13,9 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kCancelText = QStringLiteral("&Abbrechen");
-const QString kCloseText = QStringLiteral("&Schließen");
-
-} // namespace
-
 TViewWork::TViewWork(QWidget* parent)
     : QDialog(parent), m_behaviour(new TFormBehaviour(this, QStringLiteral("TViewWork"))),
-      m_bar(new QProgressBar(this)), m_lines(new QPlainTextEdit(this)), m_button(new QPushButton(kCancelText, this))
+      m_bar(new QProgressBar(this)), m_lines(new QPlainTextEdit(this)), m_button(new TKindButton(TButtonKind::btnAbbrechen, this))
 {
     m_lines->setReadOnly(true);
     m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -41,7 +35,7 @@ int TViewWork::Show()
 {
     m_lines->clear();
     m_bar->setValue(0);
-    m_button->setText(kCancelText);
+    m_button->setKind(TButtonKind::btnAbbrechen);
     m_cancelled = false;
     m_finished = false;
     m_runPending = true;
@@ -100,7 +94,7 @@ void TViewWork::AddLine(const QString& text, const QColor& colour)
 void TViewWork::Finished()
 {
     m_finished = true;
-    m_button->setText(kCloseText);
+    m_button->setKind(TButtonKind::btnSchliessen);
 }
 
 void TViewWork::buttonPressed()

@@ -6,7 +6,7 @@
 
 class QPlainTextEdit;
 class QProgressBar;
-class QPushButton;
+class TKindButton;
 class TFormBehaviour;
 
 // The log window of long operations that report line by line (terminal synchronisation,
@@ -40,7 +40,7 @@ public:
 
     QProgressBar* progressBar() const { return m_bar; }
     QPlainTextEdit* lines() const { return m_lines; }
-    QPushButton* button() const { return m_button; }
+    TKindButton* button() const { return m_button; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,7 +53,7 @@ private:
     TFormBehaviour* m_behaviour;
     QProgressBar* m_bar;
     QPlainTextEdit* m_lines;
-    QPushButton* m_button;
+    TKindButton* m_button;
     bool m_cancelled = false;
     bool m_finished = false;
     bool m_runPending = false;

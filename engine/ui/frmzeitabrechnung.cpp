@@ -5,6 +5,7 @@
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
 #include "widgets/cancelrequest.h"
+#include "widgets/kindbutton.h"
 #include "widgets/periodpickers.h"
 #include "widgets/querygrid.h"
 
@@ -98,7 +99,10 @@ QWidget* TFrmZeitabrechnung::buildControls()
     period->addWidget(m_onlySelected);
     period->addStretch(1);
 
-    m_start = new QPushButton(QStringLiteral("&Start Abrechnung"), central);
+    auto* start = new TKindButton(central);
+    start->setText(QStringLiteral("&Start Abrechnung"));
+    start->setKind(TButtonKind::btnStarten);
+    m_start = start;
     m_start->setObjectName(QStringLiteral("btStart"));
     m_start->setAutoDefault(false);
     m_startTool = new QToolButton(central);
@@ -108,7 +112,10 @@ QWidget* TFrmZeitabrechnung::buildControls()
     m_progress = new QProgressBar(central);
     m_progress->setObjectName(QStringLiteral("pbFortschritt"));
     m_progress->setValue(0);
-    m_cancel = new QPushButton(QStringLiteral("Lauf &abbrechen"), central);
+    auto* cancel = new TKindButton(central);
+    cancel->setText(QStringLiteral("Lauf &abbrechen"));
+    cancel->setKind(TButtonKind::btnAbbrechen);
+    m_cancel = cancel;
     m_cancel->setObjectName(QStringLiteral("btAbbrechen"));
     m_cancel->setAutoDefault(false);
     connect(m_start, &QPushButton::clicked, this, &TFrmZeitabrechnung::StartRun);

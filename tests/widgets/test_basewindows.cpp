@@ -14,6 +14,7 @@
 #include "widgets/numberedit.h"
 #include "widgets/progresswindow.h"
 #include "widgets/rechnerform.h"
+#include "widgets/kindbutton.h"
 #include "widgets/viewwork.h"
 #include "tests/support/programfolder.h"
 
