@@ -6,6 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+QString SettingText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
 TSetup::TSetup(const QString& fileName) : m_settings(fileName, QSettings::IniFormat) {}
 
 void TSetup::flush()
@@ -15,7 +22,7 @@ void TSetup::flush()
 
 QString TSetup::ReadString(const QString& key, const QString& def) const
 {
-    return m_settings.value(keyOf(key), def).toString();
+    return SettingText(m_settings.value(keyOf(key), def));
 }
 
 void TSetup::WriteString(const QString& key, const QString& value)
@@ -27,7 +34,7 @@ void TSetup::WriteString(const QString& key, const QString& value)
 int TSetup::ReadInteger(const QString& key, int def) const
 {
     bool ok = false;
-    const int v = m_settings.value(keyOf(key)).toString().trimmed().toInt(&ok);
+    const int v = SettingText(m_settings.value(keyOf(key))).trimmed().toInt(&ok);
     return ok ? v : def;
 }
 
@@ -40,7 +47,7 @@ void TSetup::WriteInteger(const QString& key, int value)
 bool TSetup::ReadBool(const QString& key, bool def) const
 {
     bool ok = false;
-    const int v = m_settings.value(keyOf(key)).toString().trimmed().toInt(&ok);
+    const int v = SettingText(m_settings.value(keyOf(key))).trimmed().toInt(&ok);
     return ok ? v != 0 : def;
 }
 
@@ -52,7 +59,7 @@ void TSetup::WriteBool(const QString& key, bool value)
 
 double TSetup::ReadFloat(const QString& key, double def) const
 {
-    QString text = m_settings.value(keyOf(key)).toString().trimmed();
+    QString text = SettingText(m_settings.value(keyOf(key))).trimmed();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = text.toDouble(&ok);

@@ -8,6 +8,10 @@
 // the section "DataBase". Writes go to the file at once. Booleans are written "1"/"0",
 // floating-point numbers with a decimal comma. Every reader returns its default when the
 // file or the key is missing or the stored text cannot be read as the key's type.
+// A stored value as text. The settings reader turns an unquoted "a,b,c" (as older
+// installations wrote lists and times) into a list; it is joined back as it stood.
+QString SettingText(const QVariant& value);
+
 class TSetup
 {
 public:

@@ -41,7 +41,7 @@ bool TSetupSection::Contains(const QString& key) const
 QString TSetupSection::ReadString(const QString& key, const QString& def) const
 {
     const QString stored = storedKey(key);
-    return stored.isEmpty() ? def : m_setup.settings().value(stored).toString();
+    return stored.isEmpty() ? def : SettingText(m_setup.settings().value(stored));
 }
 
 void TSetupSection::WriteString(const QString& key, const QString& value)

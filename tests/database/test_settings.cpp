@@ -83,9 +83,9 @@ TEST_F(SetupFile, ASectionWithBlanksAndUmlautsReadsBackFromAHandWrittenFileInEit
     struct Case { const char* name; QByteArray contents; };
     const Case cases[] = {
         {"UTF-8", QByteArray("[DataBase]\r\nX=1\r\n[CPT Termanal]\r\nSystemNr=3\r\nNamenL\xc3\xb6schen=1\r\n"
-                             "KSt-l\xc3\xa4nge=4\r\nKSt/KTr=1\r\nPlausibilit\xc3\xa4t=0\r\n")},
+                             "KSt-l\xc3\xa4nge=4\r\nKSt/KTr=1\r\nPlausibilit\xc3\xa4t=0\r\nBefehl1=1,06:00:00,09:30:00,0\r\n")},
         {"Windows-1252", QByteArray("[DataBase]\r\nX=1\r\n[CPT Termanal]\r\nSystemNr=3\r\nNamenL\xf6schen=1\r\n"
-                                    "KSt-l\xe4nge=4\r\nKSt/KTr=1\r\nPlausibilit\xe4t=0\r\n")},
+                                    "KSt-l\xe4nge=4\r\nKSt/KTr=1\r\nPlausibilit\xe4t=0\r\nBefehl1=1,06:00:00,09:30:00,0\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +97,7 @@ TEST_F(SetupFile, ASectionWithBlanksAndUmlautsReadsBackFromAHandWrittenFileInEit
             TSetup setup(iniPath());
             TSetupSection section(setup, QStringLiteral("CPT Termanal"));
             EXPECT_EQ(section.ReadInteger(QStringLiteral("SystemNr"), 1), 3);
+            EXPECT_EQ(section.ReadString(QStringLiteral("Befehl1"), QString()), QStringLiteral("1,06:00:00,09:30:00,0"));
             EXPECT_TRUE(section.ReadBool(QStringLiteral("NamenLöschen"), false));
             EXPECT_EQ(section.ReadInteger(QStringLiteral("KSt-länge"), 5), 4);
             EXPECT_TRUE(section.ReadBool(QStringLiteral("KSt/KTr"), false));
