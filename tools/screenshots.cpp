@@ -7,6 +7,7 @@
 // fresh database in a temporary program folder filled by the demo data generator.
 
 #include "database/data.h"
+#include "database/deliveredfiles.h"
 #include "shell/useradmin.h"
 #include "database/userdata.h"
 #include "shell/ui/dbpatheditform.h"
@@ -60,6 +61,9 @@ int main(int argc, char* argv[])
     QDir().mkpath(folder);
     QTemporaryDir home;
     qputenv("TALLWERK_USER_CONFIG", QDir(home.path()).filePath(QStringLiteral("user")).toLocal8Bit());
+    // The program folder with its delivered report templates and help pages, as at a start.
+    qputenv("TALLWERK_HOME", home.path().toLocal8Bit());
+    EnsureDeliveredFiles(home.path());
 
     TData data(home.path());
     if (!data.DataModuleCreate())
@@ -126,6 +130,9 @@ int main(int argc, char* argv[])
         TReportPreview preview(calendar, checking.CalendarReportData());
         preview.resize(900, 800);
         save(preview, folder, QStringLiteral("mitarbeiterkalender.png"));
+        const QString pdf = QDir(folder).filePath(QStringLiteral("mitarbeiterkalender.pdf"));
+        if (preview.saveAsPdf(pdf))
+            QTextStream(stdout) << pdf << Qt::endl;
         TReportDesigner designer(calendar, checking.CalendarReportData());
         designer.resize(1280, 820);
         save(designer, folder, QStringLiteral("report-designer.png"));
