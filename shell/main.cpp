@@ -8,6 +8,7 @@
 #include "shell/quitonsignal.h"
 #include "shell/singleinstance.h"
 #include "shell/ui/frmmain.h"
+#include "terminal/cptbatchsync.h"
 #include "widgets/messageboxes.h"
 #include "widgets/progresswindow.h"
 
@@ -74,16 +75,28 @@ bool wantsHelp(const QStringList& args)
     return args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"));
 }
 
+const QLatin1String kTerminalSync("--terminal-sync");
+
+bool wantsTerminalSync(const QStringList& args)
+{
+    return args.size() >= 2 && args[1] == kTerminalSync;
+}
+
 const char kUsage[] =
     "Aufruf:\n"
     "  tallwerk                                  startet das Programm mit seinen Fenstern\n"
     "  tallwerk <Mitarbeiter-ID> <Tag> [<Tag>]   wertet die Tage vom ersten bis zum letzten Tag\n"
     "                                            ohne Fenster aus (ID 0: alle Mitarbeiter;\n"
     "                                            Tage als TT.MM.JJJJ oder JJJJ-MM-TT)\n"
+    "  tallwerk --terminal-sync                  gleicht das Terminal der Einstellungen ohne Fenster\n"
+    "                                            mit der Datenbank ab (die dort angehakten Schritte:\n"
+    "                                            Ausweise, Namen, Uhr, Buchungen)\n"
     "  tallwerk --help                           zeigt diese Hilfe\n"
     "\n"
-    "Exit-Code: 0 ohne Fehler, 1 bei fehlerhaften Buchungen oder unbekanntem Mitarbeiter,\n"
-    "2 bei falschem Aufruf, 3 wenn die Datenbank nicht erreichbar war oder ein Befehl scheiterte.\n";
+    "Exit-Code: 0 ohne Fehler, 1 bei fehlerhaften Buchungen oder unbekanntem Mitarbeiter\n"
+    "(--terminal-sync: kein Terminalplatz passt zum Terminal, oder ein Aufruf der\n"
+    "Terminalbibliothek schlug fehl), 2 bei falschem Aufruf, 3 wenn die Datenbank nicht\n"
+    "erreichbar war oder ein Befehl scheiterte.\n";
 
 QStringList argumentsOf(int argc, char* argv[])
 {
@@ -127,6 +140,28 @@ int runBatch(const BatchCall& call)
     if (ok)
         return kExitOk;
     return run.DatabaseFailed() ? kExitDatabaseFailed : kExitWorkFailed;
+}
+
+// Synchronises the terminal of the settings without any window; the log goes to standard
+// output, the reason of a failure to standard error.
+int runTerminalSync(const QStringList& args)
+{
+    if (args.size() > 2) {
+        QTextStream(stderr) << QStringLiteral("%1 erwartet keine weiteren Argumente.").arg(kTerminalSync) << "\n\n"
+                            << kUsage;
+        return kExitBadCommandLine;
+    }
+    TData data(ProgramFolder());
+    if (!data.DataModuleCreate()) {
+        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+        return kExitDatabaseFailed;
+    }
+    QTextStream log(stdout);
+    const TCptBatchResult result = RunCptBatchSync(data, log);
+    if (result.kind == TCptBatchResult::Kind::Completed)
+        return kExitOk;
+    QTextStream(stderr) << result.reason << Qt::endl;
+    return result.kind == TCptBatchResult::Kind::DatabaseFailed ? kExitDatabaseFailed : kExitWorkFailed;
 }
 
 int runWindows(QApplication& app)
@@ -190,6 +225,11 @@ int main(int argc, char* argv[])
     if (wantsHelp(args)) {
         QTextStream(stdout) << kUsage;
         return kExitOk;
+    }
+    if (wantsTerminalSync(args)) {
+        QCoreApplication app(argc, argv);
+        setProgramValues();
+        return runTerminalSync(args);
     }
     // Without windows for the evaluation, so it runs where there is no display.
     if (const auto call = batchCall(args)) {

@@ -18,6 +18,7 @@
 #include "shell/ui/formaccess.h"
 #include "shell/ui/formpasswordchange.h"
 #include "shell/ui/frmeditstammdaten.h"
+#include "terminal/ui/frmcptterminal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actMANew", "actMAEdit", "actMADel", "actZeitmodelle", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
-    "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden", "actCPT",
+    "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
@@ -182,6 +183,7 @@ void TFrmMain::connectActions()
     on("actZeitdatenPruefen", [this] { runWindow([this] { TFrmZeitdatenPruefen::Execute(m_data, m_user, this); }); });
     on("actHandbuchung", [this] { runWindow([this] { TFrmHandbuchung::Execute(m_data, this); }); });
     on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
+    on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
     on("actInhalt", [this] { onHelpContents(); });
     on("actAbout", [this] { onAbout(); });
     on("actFernwartung", [this] { onRemoteSupport(); });
