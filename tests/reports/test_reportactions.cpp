@@ -6,6 +6,7 @@
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
+#include "widgets/kindbutton.h"
 #include "widgets/viewwork.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/testdata.h"
