@@ -23,11 +23,19 @@
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
 #include "reports/ui/reportpreview.h"
+#include "terminal/cpt.h"
+#include "terminal/cptterminal.h"
+#include "terminal/termencode.h"
+#include "terminal/ui/dlgcptsetup.h"
+#include "terminal/ui/frmcptterminal.h"
 #include "tools/demodata.h"
+#include "widgets/kindbutton.h"
+#include "widgets/viewwork.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -43,6 +51,62 @@ void save(QWidget& window, const QString& folder, const QString& name)
     const QString file = QDir(folder).filePath(name);
     window.grab().save(file);
     QTextStream(stdout) << file << Qt::endl;
+}
+
+// A terminal below its own root with a morning of swipes of the first demo employees and
+// one of an unknown personnel number, so that the log shows every colour.
+void fillTerminal(const QString& root)
+{
+    CptSetRoot(root);
+    CptTerminal terminal(root, 1, 1);
+    terminal.Configure([](CptTerminalConfig& c) {
+        c.configName = "ZK100";
+        c.hardware = 0x2a;
+        c.versionMajor = 3;
+        c.versionMinor = 2;
+    });
+    const TTermEncode encode(QStringLiteral("ZK100"));
+    const QDate today = QDate::currentDate();
+    auto swipe = [&](int number, int kind, int hour, int minute) {
+        int kindByte = 0;
+        QByteArray text;
+        const TTermBooking booking{number, kind, tv::fromDateAndTime(today, QTime(hour, minute)), 0, {}, {}, {}};
+        if (encode.Encode(booking, kindByte, text))
+            cpt_load(1, 1, 2, text.constData(), kindByte);
+    };
+    for (int number = 1001; number <= 1006; ++number)
+        swipe(number, termkind::Kommt, 6, 50 + number % 10);
+    swipe(4711, termkind::Kommt, 7, 2);
+}
+
+// The terminal window after a synchronisation, its log in its colours, and its settings.
+void saveTerminalWindows(TData& data, const QString& folder)
+{
+    QTemporaryDir root;
+    fillTerminal(root.path());
+    TCPTTerminal window(data);
+    window.show();
+    window.RefreshInfo(true);
+    window.terminalNumberSpin()->setValue(1);
+    window.SaveSlot();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The log window runs the synchronisation modally; it is pictured once finished.
+        auto* log = qobject_cast<TViewWork*>(QApplication::activeModalWidget());
+        if (!log || log->button()->kind() != TButtonKind::btnSchliessen)
+            return;
+        watch.stop();
+        log->resize(640, 520);
+        QApplication::processEvents();
+        save(*log, folder, QStringLiteral("terminal-abgleich.png"));
+        log->close();
+    });
+    watch.start(50);
+    window.StartSync();
+    save(window, folder, QStringLiteral("terminal.png"));
+    TdlgCPTSetup settings(data.Setup(), 1, 1, 1);
+    save(settings, folder, QStringLiteral("terminal-einstellungen.png"));
+    window.close();
 }
 
 } // namespace
@@ -144,6 +208,8 @@ int main(int argc, char* argv[])
         save(compare, folder, QStringLiteral("report-vergleich.png"));
     }
     checking.close();
+
+    saveTerminalWindows(data, folder);
 
     TFrmZeitabrechnung evaluation(data);
     save(evaluation, folder, QStringLiteral("zeitabrechnung.png"));
