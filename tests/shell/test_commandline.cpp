@@ -4,6 +4,7 @@
 
 #include "database/data.h"
 #include "database/fbstatement.h"
+#include "tests/support/folderconnection.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDate>
@@ -26,40 +27,8 @@ const QDate kDay(2024, 3, 5);        // a Tuesday
 constexpr int kGood = 5001;           // come 08:00, go 16:30 on kDay
 constexpr int kFaulty = 5002;         // an end of break without start on the next day
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// An open connection to the program folder's database.
-class Connection
-{
-public:
-    explicit Connection(const QString& path) : m_tr(m_conn, db::Isolation::ReadCommitted)
-    {
-        configure(m_conn, m_tr, creationScript(), TData::kVersionDatabase);
-        db::ConnectParams p;
-        p.path = path;
-        m_conn.open(p);
-        m_tr.start();
-    }
-    ~Connection()
-    {
-        m_tr.commit();
-        m_conn.close();
-    }
-    void exec(const QString& sql, const QVariantList& params = {}) { db::execSql(m_tr, sql, params); }
-    QList<QVariantList> rows(const QString& sql, const QVariantList& params = {})
-    {
-        return db::selectRows(m_tr, sql, params);
-    }
-
-private:
-    TMeboIB_Connection m_conn;
-    db::FbTransaction m_tr;
-};
+using Result = ProcessResult;
+using Connection = FolderConnection;
 
 class CommandLine : public ::testing::Test
 {

@@ -11,6 +11,7 @@
 #include "terminal/cpt.h"
 #include "terminal/cptterminal.h"
 #include "terminal/termencode.h"
+#include "tests/support/folderconnection.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -40,37 +41,8 @@ TTermBooking booking(int employee, int kind, const QDateTime& moment, int wageTy
     return b;
 }
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// An open connection to the program folder's database, committed when it goes.
-class Connection
-{
-public:
-    explicit Connection(const QString& path) : m_tr(m_conn, db::Isolation::ReadCommitted)
-    {
-        configure(m_conn, m_tr, creationScript(), TData::kVersionDatabase);
-        db::ConnectParams p;
-        p.path = path;
-        m_conn.open(p);
-        m_tr.start();
-    }
-    ~Connection()
-    {
-        m_tr.commit();
-        m_conn.close();
-    }
-    void exec(const QString& sql, const QVariantList& params = {}) { db::execSql(m_tr, sql, params); }
-    QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) { return db::selectRows(m_tr, sql, params); }
-
-private:
-    TMeboIB_Connection m_conn;
-    db::FbTransaction m_tr;
-};
+using Result = ProcessResult;
+using Connection = FolderConnection;
 
 class EndToEnd : public ::testing::Test
 {
