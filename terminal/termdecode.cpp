@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kTD192Kommt = 0;
-constexpr int kTD192Geht = 251;
-
 // The number of digits at 1-based position pos with the given length; -1 when the string
 // is too short there or holds anything but digits.
 int number(const QString& digits, int pos, int length)
@@ -60,7 +57,7 @@ void TTermDecode::Decode(int kindByte, const QByteArray& text)
 {
     clear();
     if (m_td192)
-        m_kind = kindByte == kTD192Kommt ? termkind::Kommt : kindByte == kTD192Geht ? termkind::Geht : 0;
+        m_kind = kindByte == termkind::TD192Kommt ? termkind::Kommt : kindByte == termkind::TD192Geht ? termkind::Geht : 0;
     else
         m_kind = kindByte & 0xF0;
     m_digits = DigitString(m_td192, text);

@@ -17,6 +17,9 @@ constexpr int LohnartBeginn = 0x50;
 constexpr int LohnartEnde = 0x60;
 constexpr int AuftragBeginn = 0x70;
 constexpr int AuftragEnde = 0x80;
+// Byte 1 of a booking record of a "TD192" terminal, which knows only come and go.
+constexpr int TD192Kommt = 0;
+constexpr int TD192Geht = 251;
 } // namespace termkind
 
 // True for a terminal whose configuration name begins with "TD192": its booking records hold

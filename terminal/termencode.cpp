@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kTD192Kommt = 0;
-constexpr int kTD192Geht = 251;
 constexpr int kTD192Other = 255;
 constexpr int kBaseDigits = 16;
 constexpr int kCostFieldSize = 10;
@@ -102,8 +100,8 @@ bool TTermEncode::Encode(const TTermBooking& booking, int& kindByte, QByteArray&
     if (digitString.isEmpty())
         return false;
     if (m_td192) {
-        kindByte = booking.kind == termkind::Kommt ? kTD192Kommt
-                 : booking.kind == termkind::Geht  ? kTD192Geht
+        kindByte = booking.kind == termkind::Kommt ? termkind::TD192Kommt
+                 : booking.kind == termkind::Geht  ? termkind::TD192Geht
                                                    : kTD192Other;
         text = digitString.left(kBaseDigits).toLatin1();
         return true;
