@@ -62,6 +62,12 @@ int TSetupSection::ReadInteger(const QString& key, int def) const
     return ok ? value : def;
 }
 
+int TSetupSection::ReadIntegerIn(const QString& key, int def, int low, int high) const
+{
+    const int value = ReadInteger(key, def);
+    return value >= low && value <= high ? value : def;
+}
+
 void TSetupSection::WriteInteger(const QString& key, int value)
 {
     WriteString(key, QString::number(value));

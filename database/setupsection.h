@@ -17,6 +17,8 @@ public:
     QString ReadString(const QString& key, const QString& def) const;
     void WriteString(const QString& key, const QString& value);
     int ReadInteger(const QString& key, int def) const;
+    // A stored number outside low..high counts as unreadable: def.
+    int ReadIntegerIn(const QString& key, int def, int low, int high) const;
     void WriteInteger(const QString& key, int value);
     // "1"/"0" as written; a missing or unreadable value gives def.
     bool ReadBool(const QString& key, bool def) const;

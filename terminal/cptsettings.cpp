@@ -33,20 +33,14 @@ QString TCptSettings::SectionName()
 
 TCptSettings::TCptSettings(TSetup& setup) : m_section(setup, SectionName()) {}
 
-int TCptSettings::numberIn(const QString& key, int low, int high, int def) const
-{
-    const int value = m_section.ReadInteger(key, def);
-    return value >= low && value <= high ? value : def;
-}
-
 int TCptSettings::System() const
 {
-    return numberIn(QStringLiteral("SystemNr"), kMinSystem, kMaxSystem, kDefaultSystem);
+    return m_section.ReadIntegerIn(QStringLiteral("SystemNr"), kDefaultSystem, kMinSystem, kMaxSystem);
 }
 
 int TCptSettings::Node() const
 {
-    return numberIn(QStringLiteral("KnotenNr"), kMinNode, kMaxNode, kDefaultNode);
+    return m_section.ReadIntegerIn(QStringLiteral("KnotenNr"), kDefaultNode, kMinNode, kMaxNode);
 }
 
 TCptSteps TCptSettings::Steps() const

@@ -63,7 +63,6 @@ public:
     int FindSlot(const TCptSlot& shown) const;
 
 private:
-    int numberIn(const QString& key, int low, int high, int def) const;
 
     TSetupSection m_section;
 };

@@ -2,15 +2,13 @@
 
 #include "database/setup.h"
 #include "database/setupsection.h"
+#include "terminal/cptsettings.h"
 
 #include <QSettings>
 
 #include <algorithm>
 
 namespace {
-
-// The section's name is the older program's spelling, kept so that its files read back.
-const QString kSection = QStringLiteral("CPT Termanal");
 
 const QString kPlausibility = QStringLiteral("Plausibilität");
 const QString kDisplay = QStringLiteral("AnzeigeDauer");
@@ -24,23 +22,6 @@ const QString kRelayLohnartEnde = QStringLiteral("RelaisLohnartEnde");
 const QString kAskCost = QStringLiteral("KSt/KTr");
 const QString kCostCentreLength = QStringLiteral("KSt-länge");
 const QString kCostCarrierLength = QStringLiteral("KTr-länge");
-
-// A stored number outside its range is ignored like an unreadable one.
-int readInRange(const TSetupSection& section, const QString& key, int def, int min, int max)
-{
-    const int value = section.ReadInteger(key, def);
-    return value >= min && value <= max ? value : def;
-}
-
-// A slot as the file holds it. The settings reader takes an unquoted comma list, as the older
-// program wrote the slots, for a list of texts; joined again it is the slot text.
-QString slotText(TSetup& setup, int slot)
-{
-    const QVariant value = setup.settings().value(kSection + QLatin1Char('/') + TCptSetupTemplate::SlotKey(slot));
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
-}
 
 QByteArray twoDigits(int value)
 {
@@ -58,18 +39,18 @@ QString TCptSetupTemplate::SlotKey(int slot)
 
 TCptSetupTemplate TCptSetupTemplate::Read(TSetup& setup)
 {
-    const TSetupSection section(setup, kSection);
+    const TSetupSection section(setup, TCptSettings::SectionName());
     const TCptSetupTemplate d;
     TCptSetupTemplate t;
     for (int slot = 1; slot <= kSlots; ++slot) {
-        const TCptPreset preset = TCptPreset::FromSlotText(slotText(setup, slot));
+        const TCptPreset preset = TCptPreset::FromSlotText(section.ReadString(SlotKey(slot), QString()));
         if (!preset.IsEmpty())
             t.presets.append(preset);
     }
     // The file keeps whether the plausibility check is on; the box asks whether it is off.
     t.plausibilityOff = !section.ReadBool(kPlausibility, !d.plausibilityOff);
-    t.displayDuration = readInRange(section, kDisplay, d.displayDuration, kMinDisplay, kMaxDisplay);
-    t.relayDuration = readInRange(section, kRelay, d.relayDuration, kMinRelay, kMaxRelay);
+    t.displayDuration = section.ReadIntegerIn(kDisplay, d.displayDuration, kMinDisplay, kMaxDisplay);
+    t.relayDuration = section.ReadIntegerIn(kRelay, d.relayDuration, kMinRelay, kMaxRelay);
     t.relayKommen = section.ReadBool(kRelayKommen, d.relayKommen);
     t.relayGehen = section.ReadBool(kRelayGehen, d.relayGehen);
     t.relayInPause = section.ReadBool(kRelayInPause, d.relayInPause);
@@ -77,8 +58,8 @@ TCptSetupTemplate TCptSetupTemplate::Read(TSetup& setup)
     t.relayLohnartBegin = section.ReadBool(kRelayLohnartBegin, d.relayLohnartBegin);
     t.relayLohnartEnde = section.ReadBool(kRelayLohnartEnde, d.relayLohnartEnde);
     t.askCostCentre = section.ReadBool(kAskCost, d.askCostCentre);
-    t.costCentreLength = readInRange(section, kCostCentreLength, d.costCentreLength, kMinLength, kMaxLength);
-    t.costCarrierLength = readInRange(section, kCostCarrierLength, d.costCarrierLength, kMinLength, kMaxLength);
+    t.costCentreLength = section.ReadIntegerIn(kCostCentreLength, d.costCentreLength, kMinLength, kMaxLength);
+    t.costCarrierLength = section.ReadIntegerIn(kCostCarrierLength, d.costCarrierLength, kMinLength, kMaxLength);
     return t;
 }
 
@@ -88,7 +69,7 @@ bool TCptSetupTemplate::Write(TSetup& setup) const
     // left as it was rather than taking some of them.
     if (!setup.settings().isWritable())
         return false;
-    TSetupSection section(setup, kSection);
+    TSetupSection section(setup, TCptSettings::SectionName());
     for (int slot = 1; slot <= kSlots; ++slot) {
         const TCptPreset preset = slot <= presets.size() ? presets[slot - 1] : TCptPreset();
         section.WriteString(SlotKey(slot), preset.ToSlotText());
