@@ -9,6 +9,10 @@
 #include "engine/ui/frmzeitdatenpruefen.h"
 #include "engine/ui/frmzeitabrechnung.h"
 #include "engine/zeitmodell.h"
+#include "masterdata/neuermitarbeiter.h"
+#include "masterdata/ui/frmeditmitarb.h"
+#include "masterdata/ui/frmmadelete.h"
+#include "masterdata/ui/frmnewmitarbeiter.h"
 #include "reports/ui/reportactions.h"
 #include "shell/login.h"
 #include "database/processroutines.h"
@@ -59,7 +63,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 
 // Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
-    "actBackup", "actRestore", "actMANew", "actMAEdit", "actMADel", "actZeitmodelle", "actTarife", "actZeitkonten",
+    "actBackup", "actRestore", "actZeitmodelle", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
     "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
@@ -184,11 +188,81 @@ void TFrmMain::connectActions()
     on("actHandbuchung", [this] { runWindow([this] { TFrmHandbuchung::Execute(m_data, this); }); });
     on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
     on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
+    on("actMANew", [this] { onNewEmployee(); });
+    on("actMAEdit", [this] { onEditEmployee(); });
+    on("actMADel", [this] { onDeleteEmployee(); });
     on("actInhalt", [this] { onHelpContents(); });
     on("actAbout", [this] { onAbout(); });
     on("actFernwartung", [this] { onRemoteSupport(); });
     on("actProgrammupdate", [this] { onProgramUpdate(); });
     connect(m_scriptImport, &QAction::triggered, this, [this] { onScriptImport(); });
+}
+
+QList<int> TFrmMain::listedEmployeeIds() const
+{
+    QList<int> ids;
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        ids << m_model.value(row, QStringLiteral("MA_ID")).toInt();
+    return ids;
+}
+
+// The employee the list stands on after `gone` left it: the next one, else the one before.
+int TFrmMain::neighbourInList(const QList<int>& ids, int gone)
+{
+    const qsizetype at = ids.indexOf(gone);
+    if (at < 0)
+        return 0;
+    if (at + 1 < ids.size())
+        return ids[at + 1];
+    return at > 0 ? ids[at - 1] : 0;
+}
+
+void TFrmMain::onNewEmployee()
+{
+    TNeuerMitarbeiter employee(m_data);
+    if (!TFrmNewMitarbeiter::AskNewEmployee(m_data, employee, this))
+        return;
+    PauseEmployeeList(false);
+    const int id = employee.Create();
+    m_data.LoadLookupLists();
+    if (id != 0)
+        m_rememberedEmployee = id;
+    PauseEmployeeList(true);
+    if (id != 0)
+        editEmployee(id);
+}
+
+void TFrmMain::onEditEmployee()
+{
+    if (const int id = currentEmployeeId(); id != 0)
+        editEmployee(id);
+}
+
+void TFrmMain::editEmployee(int employeeId)
+{
+    const QList<int> ids = listedEmployeeIds();
+    PauseEmployeeList(false);
+    const bool mayDelete = m_user.HasRight(0, kRightDelete);
+    bool deleted = false;
+    const int last = TFrmEditMitarb::EditEmployee(m_data, employeeId, ids, mayDelete, this, &deleted);
+    m_data.LoadLookupLists();
+    m_rememberedEmployee = deleted ? neighbourInList(ids, last) : last;
+    PauseEmployeeList(true);
+}
+
+void TFrmMain::onDeleteEmployee()
+{
+    const int id = currentEmployeeId();
+    if (id == 0)
+        return;
+    const QList<int> ids = listedEmployeeIds();
+    const QString number = m_grid->currentValue(QStringLiteral("MA_NR")).toString();
+    const QString name = m_grid->currentValue(QStringLiteral("MA_NAME")).toString().trimmed() + QStringLiteral(", ")
+                         + m_grid->currentValue(QStringLiteral("MA_VNAME")).toString().trimmed();
+    PauseEmployeeList(false);
+    if (TFrmMaDelete::Execute(m_data, id, number, name, this))
+        m_rememberedEmployee = neighbourInList(ids, id);
+    PauseEmployeeList(true);
 }
 
 void TFrmMain::notAvailable(const QString& caption)

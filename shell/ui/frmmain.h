@@ -73,6 +73,13 @@ private:
     void openEmployeeQuery();
     void closeEmployeeQuery();
     void notAvailable(const QString& caption);
+    // The employee actions "Neu", "Ändern" and "Löschen"; the list shows the change afterwards.
+    void onNewEmployee();
+    void onEditEmployee();
+    void editEmployee(int employeeId);
+    void onDeleteEmployee();
+    QList<int> listedEmployeeIds() const;
+    static int neighbourInList(const QList<int>& ids, int gone);
     void runWindow(const std::function<void()>& open);
     void buildProgramMenu();
     void registerProgram();

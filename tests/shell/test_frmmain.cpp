@@ -723,7 +723,7 @@ TEST_F(MainWindow, ActionsWithoutWindowTellTheyAreNotAvailable)
     TFrmMain& main = openWindow();
     logIn(QString(), true);
     main.ApplyRights();
-    for (const char* name : {"actMANew", "actZeitmodelle", "actBasiswerte"}) {
+    for (const char* name : {"actZeitkonten", "actZeitmodelle", "actBasiswerte"}) {
         SCOPED_TRACE(name);
         t.msgs.clear();
         QAction* action = main.action(QString::fromLatin1(name));
@@ -805,9 +805,13 @@ bool opensNoWindow(const QString& name)
 
 TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
 {
+    // The employee windows open for the employee the list stands on.
+    addEmployee(16, QStringLiteral("1005"), QStringLiteral("Ohne"), QStringLiteral("Zuordnung"));
+    data().CommitWork(true);
     TFrmMain& main = showWindow();
     logIn(QString(), true);
     main.ApplyRights();
+    main.ShowEmployeeList(true);
     QStringList walked;
     for (QAction* action : visibleActions(main)) {
         const QString name = action->objectName();
@@ -829,9 +833,14 @@ TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
         EXPECT_EQ(seen.isEmpty(), notAvailable) << joined(seen) << " / " << joined(t.msgs.texts());
         if (name == QStringLiteral("actZeitabrechnung"))
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmZeitabrechnung"));
+        if (name == QStringLiteral("actMAEdit"))
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFrmEditMitarb"));
+        if (name == QStringLiteral("actMADel"))
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFrmMaDelete"));
         ASSERT_TRUE(main.isVisible());
     }
-    for (const char* name : {"actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung", "actTarife", "actUsers"})
+    for (const char* name : {"actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung", "actTarife", "actUsers",
+                             "actMANew", "actMAEdit", "actMADel"})
         EXPECT_TRUE(walked.contains(QString::fromLatin1(name))) << name;
 }
 
