@@ -21,7 +21,8 @@
 #include "widgets/querygrid.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/formpasswordchange.h"
-#include "shell/ui/frmeditstammdaten.h"
+#include "masterdata/ui/frmeditstammdaten.h"
+#include "shell/ui/uservariant.h"
 #include "terminal/ui/frmcptterminal.h"
 
 #include <QAction>
@@ -78,6 +79,7 @@ TFrmMain::TFrmMain(TData& data, QWidget* parent)
     setWindowTitle(QStringLiteral("Tallwerk"));
     setHelpTopic(QStringLiteral("Inhalt.htm"));
     resize(1000, 620);
+    RegisterStammdatenVariant(UserVariant());
 
     m_grid = new TQueryGrid(&m_model, this);
     m_grid->setObjectName(QStringLiteral("IBGMitarbeiter"));

@@ -10,7 +10,7 @@
 #include "reports/engine/reporttemplate.h"
 #include "shell/passwords.h"
 #include "shell/ui/formnewuser.h"
-#include "shell/ui/frmeditstammdaten.h"
+#include "masterdata/ui/frmeditstammdaten.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/querygrid.h"
 #include "database/userdata.h"

@@ -11,7 +11,8 @@
 #include "shell/ui/formusers.h"
 #include "shell/ui/fraccess.h"
 #include "shell/ui/fraccesslabel.h"
-#include "shell/ui/frmeditstammdaten.h"
+#include "masterdata/ui/frmeditstammdaten.h"
+#include "shell/ui/uservariant.h"
 #include "tests/support/testdata.h"
 #include "tests/support/whenshown.h"
 
@@ -330,6 +331,7 @@ class UserList : public UserWindows
 protected:
     TFrmEditStammdaten& open()
     {
+        RegisterStammdatenVariant(UserVariant());
         m_window = std::make_unique<TFrmEditStammdaten>(data(), current);
         EXPECT_TRUE(m_window->SetupFor(QLatin1Char('B')));
         m_window->show();

@@ -1,4 +1,4 @@
-#include "shell/ui/frmeditstammdaten.h"
+#include "masterdata/ui/frmeditstammdaten.h"
 
 #include "database/data.h"
 #include "database/dberror.h"
@@ -199,12 +199,12 @@ void TFrmEditStammdaten::afterDialog(int key)
 
 void TFrmEditStammdaten::NewRow()
 {
-    if (!m_variant || !m_variant->editRow || !action(QStringLiteral("actNew"))->isEnabled())
+    if (!m_variant || !(m_variant->newRow || m_variant->editRow) || !action(QStringLiteral("actNew"))->isEnabled())
         return;
     commitList();
     m_data.BeginWork();
     TStammdatenContext ctx = context();
-    afterDialog(m_variant->editRow(ctx, 0));
+    afterDialog(m_variant->newRow ? m_variant->newRow(ctx) : m_variant->editRow(ctx, 0));
 }
 
 void TFrmEditStammdaten::EditRow()

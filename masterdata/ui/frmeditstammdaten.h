@@ -3,7 +3,7 @@
 #include "database/querymodel.h"
 #include "database/tquery.h"
 #include "widgets/baseform.h"
-#include "shell/ui/stammdatenvariant.h"
+#include "masterdata/ui/stammdatenvariant.h"
 
 #include <QChar>
 

@@ -33,6 +33,9 @@ struct TStammdatenVariant
     // The area whose insert, change and delete rights switch the window's buttons.
     int rightsArea = 0;
     QString helpTopic;
+    // Creates a row without a dialog (the list then selects it); returns its key, 0 on failure.
+    // Without it, "new" opens the detail dialog with key 0.
+    std::function<int(TStammdatenContext&)> newRow;
     // The detail dialog: key 0 creates a row. Returns the key worked on, 0 when a new row was
     // abandoned. Runs inside the shared transaction; the window commits afterwards.
     std::function<int(TStammdatenContext&, int key)> editRow;
@@ -47,3 +50,7 @@ struct TStammdatenVariant
 
 // The variant of a table code; nullptr for an unknown code.
 const TStammdatenVariant* FindStammdatenVariant(QChar code);
+
+// Adds a variant served by another part of the program (the users of the shell); a variant
+// with the same code is replaced.
+void RegisterStammdatenVariant(const TStammdatenVariant& variant);
