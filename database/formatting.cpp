@@ -146,6 +146,8 @@ QTime ParseTypedTime(const QString& text)
         if (digits.size() == 3 || digits.size() == 4)
             parts = {digits.left(digits.size() - 2), digits.right(2)};
     }
+    if (parts.size() == 2 && parts.at(1).isEmpty())
+        parts.removeLast();  // "7:" is the full hour
     if (parts.size() > 2)
         return {};
     for (const QString& part : parts)

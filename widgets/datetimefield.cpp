@@ -56,8 +56,11 @@ TDateTimeField::TDateTimeField(Kind kind, QWidget* parent)
 
 void TDateTimeField::setDate(const QDate& date)
 {
-    if (!date.isValid())
+    if (!date.isValid()) {
+        if (m_optional)
+            clearValue();
         return;
+    }
     const bool changed = date != m_date;
     m_date = date;
     setText(formatted());
@@ -67,8 +70,11 @@ void TDateTimeField::setDate(const QDate& date)
 
 void TDateTimeField::setTime(const QTime& time)
 {
-    if (!time.isValid())
+    if (!time.isValid()) {
+        if (m_optional)
+            clearValue();
         return;
+    }
     const bool changed = time != m_time;
     m_time = time;
     setText(formatted());
@@ -90,11 +96,35 @@ void TDateTimeField::setDateRange(const QDate& first, const QDate& last)
 
 QString TDateTimeField::formatted() const
 {
+    if (isEmptyValue())
+        return {};
     return m_kind == Kind::Date ? m_date.toString(kDateFormat) : m_time.toString(kTimeFormat);
+}
+
+bool TDateTimeField::typedEmpty() const
+{
+    const QString typed = text().trimmed();
+    return typed.isEmpty() || (m_kind == Kind::Time && typed == QLatin1String(":"));
+}
+
+void TDateTimeField::clearValue()
+{
+    const bool changed = !isEmptyValue();
+    m_date = QDate();
+    m_time = QTime();
+    setText(QString());
+    if (!changed)
+        return;
+    if (m_kind == Kind::Date)
+        emit dateChanged(m_date);
+    else
+        emit timeChanged(m_time);
 }
 
 QString TDateTimeField::problem() const
 {
+    if (m_optional && typedEmpty())
+        return {};
     const QString typed = text().trimmed();
     if (m_kind == Kind::Time) {
         if (ParseTypedTime(typed).isValid())
@@ -122,6 +152,10 @@ bool TDateTimeField::commit()
         refuse(message);
         return false;
     }
+    if (m_optional && typedEmpty()) {
+        clearValue();
+        return true;
+    }
     if (m_kind == Kind::Date)
         setDate(ParseTypedDate(text().trimmed(), m_date.isValid() ? m_date : QDate::currentDate()));
     else
@@ -147,7 +181,13 @@ void TDateTimeField::step(int amount)
 {
     if (!commit())
         return;
-    if (m_kind == Kind::Date) {
+    if (isEmptyValue()) {
+        // An empty field starts stepping from today or midnight.
+        if (m_kind == Kind::Date)
+            setDate(QDate::currentDate());
+        else
+            setTime(QTime(0, 0));
+    } else if (m_kind == Kind::Date) {
         const QDate next = m_date.addDays(amount);
         if ((!m_first.isValid() || next >= m_first) && (!m_last.isValid() || next <= m_last))
             setDate(next);

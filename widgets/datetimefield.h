@@ -24,6 +24,12 @@ public:
     QTime time() const { return m_time; }
     void setDate(const QDate& date);
     void setTime(const QTime& time);
+    // An optional field may be left empty: an empty text (or a lone ":" in a time field)
+    // clears its value, and setDate/setTime with an invalid value show it empty.
+    void setOptional(bool optional) { m_optional = optional; }
+    bool isOptional() const { return m_optional; }
+    // Whether the field holds no value (only an optional field can).
+    bool isEmptyValue() const { return m_kind == Kind::Date ? !m_date.isValid() : !m_time.isValid(); }
     // Dates outside the range are refused like impossible ones.
     void setDateRange(const QDate& first, const QDate& last);
     bool calendarPopup() const { return m_kind == Kind::Date; }
@@ -48,6 +54,8 @@ private:
     QString formatted() const;
     void step(int amount);
     void refuse(const QString& message);
+    bool typedEmpty() const;
+    void clearValue();
 
     Kind m_kind;
     QDate m_date;
@@ -56,4 +64,5 @@ private:
     QDate m_last;
     QCalendarWidget* m_calendar = nullptr;
     bool m_refusing = false;
+    bool m_optional = false;
 };

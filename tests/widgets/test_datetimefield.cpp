@@ -46,8 +46,8 @@ TEST(TypedTime, ReadsWhatAClerkTypes)
     const Case cases[] = {
         {"14:00", QTime(14, 0)}, {"1400", QTime(14, 0)}, {"7:5", QTime(7, 5)}, {"730", QTime(7, 30)},
         {"7", QTime(7, 0)},      {"14", QTime(14, 0)},   {"0:00", QTime(0, 0)}, {"23.59", QTime(23, 59)},
-        {"8,15", QTime(8, 15)},
-        {"25:00", QTime()}, {"2500", QTime()}, {"24:00", QTime()}, {"7:60", QTime()}, {"", QTime()},
+        {"8,15", QTime(8, 15)},  {"7:", QTime(7, 0)},    {"07:", QTime(7, 0)},
+        {"25:00", QTime()}, {":", QTime()}, {":30", QTime()}, {"2500", QTime()}, {"24:00", QTime()}, {"7:60", QTime()}, {"", QTime()},
         {"14:00:00", QTime()}, {"12345", QTime()}, {"ab", QTime()}, {"-1", QTime()},
     };
     for (const Case& c : cases) {
@@ -85,6 +85,8 @@ struct FieldDialog
     {
         field->setFocus();
         field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, text);
     }
 };
@@ -153,6 +155,40 @@ TEST(DateTimeField, AnUntouchedTimeKeepsItsSecondsAndATypedOneHasNone)
     d.typeInto(d.time, QStringLiteral("0916"));
     EXPECT_TRUE(d.time->commit());
     EXPECT_EQ(d.time->time(), QTime(9, 16));
+}
+
+TEST(DateTimeField, AnOptionalFieldIsClearedByAnEmptyTextOrALoneColon)
+{
+    for (const char* typed : {"", ":", " : "}) {
+        SCOPED_TRACE(typed);
+        FieldDialog d;
+        d.time->setOptional(true);
+        QList<QTime> changes;
+        QObject::connect(d.time, &TDateTimeField::timeChanged, [&](const QTime& t) { changes << t; });
+        d.typeInto(d.time, QString::fromUtf8(typed));
+        QTest::keyClick(d.time, Qt::Key_Tab);
+        EXPECT_TRUE(d.msgs.entries().isEmpty());
+        EXPECT_TRUE(d.time->isEmptyValue());
+        EXPECT_EQ(d.time->text(), QString());
+        EXPECT_EQ(changes, QList<QTime>{QTime()});
+    }
+    FieldDialog d;
+    d.time->setOptional(true);
+    d.time->setTime(QTime());
+    EXPECT_TRUE(d.time->isEmptyValue());
+    d.time->setFocus();
+    QTest::keyClick(d.time, Qt::Key_Up);
+    EXPECT_EQ(d.time->time(), QTime(0, 0)) << "an empty field steps from midnight";
+}
+
+TEST(DateTimeField, AFieldThatIsNotOptionalRefusesAnEmptyText)
+{
+    FieldDialog d;
+    d.typeInto(d.time, QString());
+    QTest::keyClick(d.time, Qt::Key_Tab);
+    QTest::qWait(20);
+    ASSERT_EQ(d.msgs.entries().size(), 1);
+    EXPECT_EQ(d.time->time(), QTime(8, 0));
 }
 
 TEST(DateTimeField, UpAndDownStepByADayWithinTheRange)
