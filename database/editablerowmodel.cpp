@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QTime>
 
 namespace {
@@ -165,6 +167,7 @@ bool TEditableRowModel::open()
         m_rows.clear();
     else
         readColumnLengths();
+    m_asRead = m_rows;
     endResetModel();
     if (wasEditing)
         emit editingChanged(false);
@@ -537,6 +540,8 @@ bool TEditableRowModel::post()
             return false;
         }
     }
+    if (m_holdPosts)
+        return holdEdit();
     if (!writeEdit())
         return false;
     const bool inserted = m_editIsNew;
@@ -560,7 +565,7 @@ bool TEditableRowModel::deleteRow(int row)
     if (row != m_editRow && !post())
         return false;
     const QVariant deleted = m_rows[row].value(keyIndex());
-    const bool done = inOneTransaction([&] {
+    const bool done = m_holdPosts || inOneTransaction([&] {
         m_data.Sql.IBDelete(m_table, keyCondition(deleted));
         return m_data.Sql.LastOk();
     });
@@ -582,24 +587,100 @@ bool TEditableRowModel::deleteRow(int row)
 
 QVariantList TEditableRowModel::changedColumnValues() const
 {
-    QVariantList pairs;
-    for (const QString& field : m_tableFields) {
-        const int i = fieldIndex(field);
-        if (!sameValue(m_rows[m_editRow].value(i), m_typed.value(i)))
-            pairs << field << m_typed.value(i);
-    }
-    return pairs;
+    return changedValues(m_rows[m_editRow], m_typed);
 }
 
 QVariantList TEditableRowModel::insertColumnValues() const
 {
+    return insertValues(m_typed);
+}
+
+QVariantList TEditableRowModel::changedValues(const QVariantList& before, const QVariantList& after) const
+{
     QVariantList pairs;
     for (const QString& field : m_tableFields) {
-        const QVariant v = m_typed.value(fieldIndex(field));
+        const int i = fieldIndex(field);
+        if (!sameValue(before.value(i), after.value(i)))
+            pairs << field << after.value(i);
+    }
+    return pairs;
+}
+
+QVariantList TEditableRowModel::insertValues(const QVariantList& row) const
+{
+    QVariantList pairs;
+    for (const QString& field : m_tableFields) {
+        const QVariant v = row.value(fieldIndex(field));
         if (!isBlank(v))
             pairs << field << v;
     }
     return pairs;
+}
+
+// Held posts
+
+bool TEditableRowModel::holdEdit()
+{
+    const int keyField = keyIndex();
+    if (m_editIsNew && isBlank(m_typed[keyField]) && !drawNewKey())
+        return false;
+    const bool inserted = m_editIsNew;
+    m_rows[m_editRow] = m_typed;
+    const QVariant key = m_typed.value(keyField);
+    endEdit();
+    emit rowPosted(key, inserted);
+    return true;
+}
+
+bool TEditableRowModel::hasHeldChanges() const
+{
+    if (isEditing())
+        return true;
+    if (m_rows.size() != m_asRead.size())
+        return true;
+    const int keyField = keyIndex();
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!sameValue(m_asRead[i].value(keyField), m_rows[i].value(keyField)))
+            return true;
+        if (!changedValues(m_asRead[i], m_rows[i]).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool TEditableRowModel::writeHeld()
+{
+    if (!post())
+        return false;
+    const int keyField = keyIndex();
+    QHash<QString, QVariantList> before;
+    for (const QVariantList& row : std::as_const(m_asRead))
+        before.insert(row.value(keyField).toString(), row);
+    QSet<QString> kept;
+    for (const QVariantList& row : std::as_const(m_rows))
+        kept.insert(row.value(keyField).toString());
+    TSqlAccess& sql = m_data.Sql;
+    for (const QVariantList& row : std::as_const(m_asRead)) {
+        if (kept.contains(row.value(keyField).toString()))
+            continue;
+        sql.IBDelete(m_table, keyCondition(row.value(keyField)));
+        if (!sql.LastOk())
+            return false;
+    }
+    for (const QVariantList& row : std::as_const(m_rows)) {
+        const auto old = before.constFind(row.value(keyField).toString());
+        if (old == before.constEnd()) {
+            sql.IBInsert(m_table, insertValues(row));
+        } else {
+            const QVariantList changes = changedValues(*old, row);
+            if (changes.isEmpty())
+                continue;
+            sql.IBUpdate(m_table, changes, keyCondition(row.value(keyField)));
+        }
+        if (!sql.LastOk())
+            return false;
+    }
+    return true;
 }
 
 QVariantList TEditableRowModel::keyCondition(const QVariant& key) const

@@ -78,9 +78,23 @@ public:
     using PostHook = std::function<bool(const TRecord& row, bool isNew)>;
     void setPostHook(PostHook hook);
 
-    // Reads the rows anew; a pending edit is dropped. False after a reported error (the
-    // model is then empty). A select without the key field is refused with a message.
+    // Reads the rows anew; a pending edit is dropped, and so are held posts. False after a
+    // reported error (the model is then empty). A select without the key field is refused
+    // with a message.
     bool open();
+
+    // Held posts, for windows that save several rows and tables at once and whose undo goes
+    // back to the last save: a post, insert or delete changes only the model (a new row gets
+    // its key when it is posted; the post hook does not run). writeHeld() then writes the
+    // difference to the rows as they were read, in the caller's transaction; open() drops it.
+    void setHoldPosts(bool hold) { m_holdPosts = hold; }
+    bool holdsPosts() const { return m_holdPosts; }
+    // Whether posted rows differ from the rows as read, or a row is in edit state.
+    bool hasHeldChanges() const;
+    // Writes the held deletes, updates and inserts through data.Sql without own transaction
+    // or commit; the caller commits and reads the model anew. False at the first failing
+    // statement (the shared operations have rolled the transaction back and told the clerk).
+    bool writeHeld();
 
     // Column description for the grid.
     Kind columnKind(int column) const;
@@ -176,6 +190,9 @@ private:
 
     QVariantList changedColumnValues() const;
     QVariantList insertColumnValues() const;
+    QVariantList changedValues(const QVariantList& before, const QVariantList& after) const;
+    QVariantList insertValues(const QVariantList& row) const;
+    bool holdEdit();
     QVariantList keyCondition(const QVariant& key) const;
     bool writeEdit();
     bool drawNewKey();
@@ -204,4 +221,6 @@ private:
     bool m_editIsNew = false;
     QVariantList m_typed;       // the values of the row in edit state
     QVariantList m_readBack;    // the edit row as the database holds it after its statement
+    bool m_holdPosts = false;
+    QList<QVariantList> m_asRead; // the rows as the last open() read them, for held posts
 };

@@ -420,6 +420,67 @@ TEST(EditableRowModelDelete, ARefusedDeleteKeepsTheRowAndShowsTheReport)
     EXPECT_TRUE(g.t.msgs.errors()[0].startsWith(u"Fehler bei SQL Befehl Delete\nDelete from TARIF"_s));
 }
 
+// Held posts: nothing is written until the window saves; then one transaction of its own.
+
+TEST(EditableRowModelHeld, PostsInsertsAndDeletesWaitForWriteHeldAndOpenDropsThem)
+{
+    TariffGrid g;
+    g.model.setHoldPosts(true);
+    EXPECT_FALSE(g.model.hasHeldChanges());
+    ASSERT_TRUE(g.type(0, g.bez, u"Alpha neu"_s));
+    ASSERT_TRUE(g.model.post());
+    const int row = g.model.insertNewRow();
+    ASSERT_TRUE(g.type(row, g.kurz, u"C"_s));
+    ASSERT_TRUE(g.model.post());
+    const QVariant newKey = g.model.key(row);
+    EXPECT_GT(newKey.toInt(), 1000) << "a held new row gets its key when it is posted";
+    ASSERT_TRUE(g.model.deleteRow(1));  // B
+    EXPECT_TRUE(g.model.hasHeldChanges());
+    EXPECT_EQ(g.stored(), kTwoTariffs) << "nothing reached the database yet";
+    EXPECT_TRUE(g.deleted == QList<QVariant>{12});
+
+    // An undo: the rows as stored come back.
+    ASSERT_TRUE(g.model.open());
+    EXPECT_FALSE(g.model.hasHeldChanges());
+    EXPECT_EQ(g.model.rowCount(), 2);
+    EXPECT_EQ(g.model.value(0, u"TARIF_BEZ"_s), u"Alpha"_s);
+
+    // The same changes saved: one transaction the caller commits.
+    ASSERT_TRUE(g.type(0, g.bez, u"Alpha neu"_s));
+    const int again = g.model.insertNewRow();
+    ASSERT_TRUE(g.type(again, g.kurz, u"C"_s));  // left in edit state: writeHeld posts it
+    ASSERT_TRUE(g.model.deleteRow(1));
+    g.t.data->BeginWork();
+    ASSERT_TRUE(g.model.writeHeld()) << g.t.msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(committedRows(g.t, u"SELECT TARIF_KURZ FROM TARIF ORDER BY TARIF_KURZ"_s),
+              (QList<QVariantList>{{u"A"_s}, {u"B"_s}})) << "not committed by the model";
+    g.t.data->CommitWork(true);
+    EXPECT_EQ(committedRows(g.t, u"SELECT TARIF_KURZ, TARIF_BEZ FROM TARIF ORDER BY TARIF_KURZ"_s),
+              (QList<QVariantList>{{u"A"_s, u"Alpha neu"_s}, {u"C"_s, QVariant()}}));
+    EXPECT_TRUE(g.t.msgs.entries().isEmpty());
+}
+
+TEST(EditableRowModelHeld, AFailingStatementLeavesTheHeldRowsForAnotherTry)
+{
+    TariffGrid g;
+    g.model.setHoldPosts(true);
+    ASSERT_TRUE(g.type(0, g.bez, u"Alpha neu"_s));
+    ASSERT_TRUE(g.model.setValue(1, u"TARIF_KURZ"_s, QVariant()));  // NOT NULL
+    ASSERT_TRUE(g.model.post()) << "a held post does not reach the database";
+    g.t.data->BeginWork();
+    EXPECT_FALSE(g.model.writeHeld());
+    EXPECT_EQ(g.stored(), kTwoTariffs) << "the first row's update went back with the failed one";
+    EXPECT_EQ(g.t.msgs.errors().size(), 1);
+    EXPECT_TRUE(g.model.hasHeldChanges());
+    EXPECT_EQ(g.model.value(0, u"TARIF_BEZ"_s), u"Alpha neu"_s);
+
+    ASSERT_TRUE(g.model.setValue(1, u"TARIF_KURZ"_s, u"B2"_s));
+    g.t.data->BeginWork();
+    ASSERT_TRUE(g.model.writeHeld());
+    g.t.data->CommitWork(true);
+    EXPECT_EQ(g.stored(), (QList<QVariantList>{{11, u"A"_s, u"Alpha neu"_s}, {12, u"B2"_s, u"Beta"_s}}));
+}
+
 // Columns: lookups, checks, dates, numbers, text lengths, quotes
 
 TEST(EditableRowModelColumns, ALookupShowsTheTextAndStoresTheKey)
