@@ -88,6 +88,8 @@ QString TQueryModel::displayText(const QVariant& value, const QString& format)
     case QMetaType::Double:
         if (format.startsWith(QStringLiteral("###,###,##0.00")))
             return german.toString(value.toDouble(), 'f', 2) + format.mid(14);
+        if (format == QLatin1String("#0.00"))
+            return german.toString(value.toDouble(), 'f', 2);
         return german.toString(value.toDouble());
     default:
         return value.toString();
