@@ -26,6 +26,8 @@ struct TimelineDay
     QDate date;
     QList<TimelineBar> bars;
     int actualMinutes = -1;  // the calendar's actual time of the day; -1 when not evaluated
+    // Shown instead of the weekday and date when given (a day model of a weekday).
+    QString label;
 };
 
 constexpr int kTimelineDayMinutes = 24 * 60;

@@ -188,7 +188,7 @@ void TDayTimeline::paintRow(QPainter& p, int dayIndex) const
         p.fillRect(row, weekendColor());
     p.setPen(palette().color(QPalette::Text));
     p.drawText(QRect(row.left(), row.top(), labelWidth(), row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               dayLabel(day.date));
+               day.label.isEmpty() ? dayLabel(day.date) : day.label);
     paintHourLines(p, row);
     for (const TimelineBar& bar : day.bars)
         p.fillRect(barRect(dayIndex, bar), barColor(bar.kind));

@@ -232,8 +232,12 @@ void TFrmEditStammdaten::DeleteRow()
     if (messages().confirm(question, MsgButton::Yes | MsgButton::No, MsgButton::No, MsgKind::Warning) != MsgButton::Yes)
         return;
     commitList();
-    m_data.Sql.IBDelete(m_variant->table, {m_variant->keyField + QLatin1Char('='), key});
-    m_data.CommitWork(true);
+    if (m_variant->deleteRow) {
+        m_variant->deleteRow(ctx, key);
+    } else {
+        m_data.Sql.IBDelete(m_variant->table, {m_variant->keyField + QLatin1Char('='), key});
+        m_data.CommitWork(true);
+    }
     openList();
     selectRow(row);
 }

@@ -41,6 +41,9 @@ struct TStammdatenVariant
     std::function<int(TStammdatenContext&, int key)> editRow;
     // The start of the delete question for a row ("Soll der Benutzer Anna").
     std::function<QString(const TRecord& row)> deleteText;
+    // Deletes a row with what belongs to it, committed; without it the row alone is deleted.
+    // False after a reported error.
+    std::function<bool(TStammdatenContext&, int key)> deleteRow;
     // Optional check before the delete question; false (after its own message) stops it.
     std::function<bool(TStammdatenContext&, int key)> mayDelete;
     // Optional extra tool button and what it does with the selected key.

@@ -64,7 +64,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 
 // Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
-    "actBackup", "actRestore", "actZeitmodelle", "actTarife", "actZeitkonten",
+    "actBackup", "actRestore", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
     "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
@@ -182,6 +182,7 @@ void TFrmMain::connectActions()
     on("actChangeUser", [this] { runWindow([this] { Login(); }); });
     on("actChangePassword", [this] { onChangePassword(); });
     on("actUsers", [this] { onUsers(); });
+    on("actZeitmodelle", [this] { onTimeModels(); });
     on("actFeiertage", [this] {
         runWindow([this] { TFrmFeiertage::Execute(m_data, m_user, this); });
         m_data.LoadLookupLists();
@@ -538,6 +539,15 @@ void TFrmMain::onUsers()
     m_activeUsers = CountActiveUsers(m_data);
     m_data.LoadLookupLists();
     ApplyRights();
+}
+
+void TFrmMain::onTimeModels()
+{
+    PauseEmployeeList(false);
+    runWindow([this] { TFrmEditStammdaten::EditMasterTable(m_data, m_user, QLatin1Char('W'), this); });
+    // Saved models are read again by the next check or evaluation, renamed ones in the list.
+    m_timeModel->ResetModel();
+    PauseEmployeeList(true);
 }
 
 void TFrmMain::onHelpContents()

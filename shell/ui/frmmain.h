@@ -94,6 +94,7 @@ private:
     void onTogglePreview(bool checked);
     void onChangePassword();
     void onUsers();
+    void onTimeModels();
     void onStartProgram(const QString& caption, const QString& path);
     void onRemoteSupport();
     void onProgramUpdate();
