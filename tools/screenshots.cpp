@@ -19,6 +19,10 @@
 #include "engine/ui/frmeditzeitscheibe.h"
 #include "engine/ui/frmzeitabrechnung.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
+#include "masterdata/ui/frmeditmitarb.h"
+#include "masterdata/ui/frmeditstammdaten.h"
+#include "masterdata/ui/frmzeitmodell.h"
+#include "widgets/framemitarbeiter.h"
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
@@ -33,6 +37,8 @@
 #include "widgets/viewwork.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSpinBox>
@@ -109,6 +115,54 @@ void saveTerminalWindows(TData& data, const QString& folder)
     window.close();
 }
 
+int modelId(TData& data, const QString& name)
+{
+    return data.Sql.IB_Read(QStringLiteral("WOCHENMOD"), QStringLiteral("WMOD_ID"), {QStringLiteral("WMOD_NAME="), name});
+}
+
+// The list of the time models and the editor on "Normal" (week page) and on "Schicht"
+// (its day models, the second shift).
+void saveTimeModelWindows(TData& data, TUserData& current, const QString& folder)
+{
+    TFrmEditStammdaten list(data, current);
+    list.SetupFor(QLatin1Char('W'));
+    save(list, folder, QStringLiteral("zeitmodelle.png"));
+    list.close();
+
+    TFrmZeitmodell normal(data);
+    normal.LoadModel(modelId(data, QString::fromUtf16(kDemoModelNormal)));
+    save(normal, folder, QStringLiteral("zeitmodell-normal.png"));
+    normal.pages()->setCurrentIndex(2);
+    save(normal, folder, QStringLiteral("zeitmodell-mitarbeiter.png"));
+    normal.close();
+
+    TFrmZeitmodell shift(data);
+    shift.LoadModel(modelId(data, QString::fromUtf16(kDemoModelShift)));
+    save(shift, folder, QStringLiteral("zeitmodell-schicht-woche.png"));
+    shift.pages()->setCurrentIndex(1);
+    shift.selectShift(shift.model().HighestShift());
+    save(shift, folder, QStringLiteral("zeitmodell-schicht-tage.png"));
+    shift.close();
+}
+
+// The employee window on the first employee of the list, every page, and the picker filtered.
+void saveEmployeeWindows(TData& data, int employeeId, const QString& folder)
+{
+    TFrmEditMitarb employee(data);
+    employee.LoadEmployee(employeeId);
+    for (int page = 0; page < employee.pages()->count(); ++page) {
+        employee.pages()->setCurrentIndex(page);
+        save(employee, folder, QStringLiteral("mitarbeiter-%1.png").arg(page + 1));
+    }
+    employee.close();
+
+    TFrameMitarbeiter picker(data);
+    picker.Init();
+    picker.resize(420, 360);
+    picker.nameField()->setText(QStringLiteral("m"));
+    save(picker, folder, QStringLiteral("mitarbeiterauswahl.png"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -135,6 +189,7 @@ int main(int argc, char* argv[])
     DemoOptions options;
     options.employees = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;
     GenerateDemoData(data, options);
+    data.LoadLookupLists();  // as the start of the program does
     TUserData current;
     TUserRecord admin;
     admin.name = QStringLiteral("Verwalter");
@@ -213,6 +268,10 @@ int main(int argc, char* argv[])
 
     TFrmZeitabrechnung evaluation(data);
     save(evaluation, folder, QStringLiteral("zeitabrechnung.png"));
+
+    saveTimeModelWindows(data, main.currentUser(), folder);
+    if (main.employeeModel().rowCount() > 0)
+        saveEmployeeWindows(data, main.employeeModel().value(0, QStringLiteral("MA_ID")).toInt(), folder);
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));

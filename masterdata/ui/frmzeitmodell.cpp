@@ -132,7 +132,7 @@ TFrmZeitmodell::TFrmZeitmodell(TData& data, QWidget* parent)
                                                 proposal, -999, 999, 1, &ok);
         return ok ? number : 0;
     };
-    resize(880, 640);
+    resize(1000, 860);
 }
 
 TFrmZeitmodell::~TFrmZeitmodell() = default;
@@ -269,7 +269,9 @@ QWidget* TFrmZeitmodell::buildDayPage()
     m_dayList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dayList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dayList->verticalHeader()->hide();
-    m_dayList->setMaximumHeight(m_dayList->verticalHeader()->defaultSectionSize() * 8 + 4);
+    m_dayList->verticalHeader()->setDefaultSectionSize(m_dayList->fontMetrics().height() + 6);
+    m_dayList->setMinimumHeight(m_dayList->verticalHeader()->defaultSectionSize() * 8 + 6);
+    m_dayList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDayRow(); });
 
     FieldRows general(QStringLiteral("Allgemein"), page);
@@ -320,9 +322,9 @@ QWidget* TFrmZeitmodell::buildDayPage()
     fields->addWidget(other.box(), 1, 2);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_shiftTabs);
-    layout->addWidget(m_dayList);
+    layout->addWidget(m_dayList, 1);
     layout->addLayout(fields);
-    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_preview);
     return page;
 }
 
@@ -413,8 +415,6 @@ void TFrmZeitmodell::showShift(int shift)
 {
     m_model.days().post();
     m_shiftDays->setShift(shift);
-    for (int c = 0; c < m_model.days().columnCount(); ++c)
-        m_dayList->setColumnWidth(c, m_model.days().columnWidth(c));
     if (m_shiftDays->rowCount() > 0)
         m_dayList->setCurrentIndex(m_shiftDays->index(0, 0));
     showDayRow();
@@ -470,6 +470,7 @@ void TFrmZeitmodell::updatePreview()
         days << PreviewDay(DayModelWindows(m_model.days().record(row), week,
                                            m_model.days().data(m_model.days().index(row, 0)).toString()));
     m_preview->setDays(days);
+    m_preview->setFixedHeight(m_preview->sizeHint().height());
 }
 
 void TFrmZeitmodell::showEmployees()
