@@ -66,7 +66,8 @@ QLineEdit* TRowFields::text(const QString& field, QWidget* parent)
     LimitToColumn(edit, m_data, m_model.table(), field);
     connect(edit, &QLineEdit::textEdited, this,
             [this, field](const QString& typed) { store(field, typed.isEmpty() ? QVariant() : QVariant(typed)); });
-    bind(field, edit, [this, edit, field] { edit->setText(stored(field).toString()); });
+    // Fixed-length columns come back padded with blanks.
+    bind(field, edit, [this, edit, field] { edit->setText(stored(field).toString().trimmed()); });
     return edit;
 }
 

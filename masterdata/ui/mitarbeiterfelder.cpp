@@ -5,6 +5,7 @@
 #include "widgets/columnlimit.h"
 #include "widgets/lookupcombo.h"
 #include "widgets/periodpickers.h"
+#include "widgets/rowfields.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ QList<LookupEntry> entries(std::initializer_list<std::pair<const char*, const ch
 } // namespace
 
 TMitarbeiterFelder::TMitarbeiterFelder(TData& data, TMitarbeiterDaten& record, QObject* parent)
-    : QObject(parent), m_data(data), m_record(record)
+    : QObject(parent), m_data(data), m_record(record), m_rowFields(new TRowFields(data, record.employee(), this))
 {
 }
 
@@ -139,53 +140,34 @@ void TMitarbeiterFelder::store(const QString& field, const QVariant& value)
 
 void TMitarbeiterFelder::ShowRecord()
 {
+    m_rowFields->setRow(m_record.employee().rowCount() > 0 ? 0 : -1);
     m_showing = true;
     for (const auto& show : std::as_const(m_shows))
         show();
     m_showing = false;
 }
 
+// Plain text, number and date fields are the shared row fields over the employee row; the
+// drop-downs and the optional date with its box are this window's own.
 QLineEdit* TMitarbeiterFelder::text(const QString& field, QWidget* parent)
 {
-    auto* edit = new QLineEdit(parent);
-    LimitToColumn(edit, m_data, QStringLiteral("MITARBEITER"), field);
-    connect(edit, &QLineEdit::textEdited, this,
-            [this, field](const QString& typed) { store(field, typed.isEmpty() ? QVariant() : QVariant(typed)); });
-    bind(field, edit, [this, edit, field] { edit->setText(m_record.value(field).toString().trimmed()); });
+    QLineEdit* edit = m_rowFields->text(field, parent);
+    m_fields.insert(field, edit);
     return edit;
 }
 
 TNumberEdit* TMitarbeiterFelder::number(const QString& field, TNumberEdit::Kind kind, double minimum, double maximum,
                                         QWidget* parent)
 {
-    auto* edit = new TNumberEdit(kind, parent);
-    edit->setRange(minimum, maximum);
-    // The value of the typed text itself: textEdited comes before the field's own value follows.
-    connect(edit, &QLineEdit::textEdited, this, [this, field, kind](const QString& typed) {
-        const double value = TNumberEdit::ValueOf(typed);
-        if (typed.trimmed().isEmpty())
-            store(field, QVariant());
-        else
-            store(field, kind == TNumberEdit::Kind::Integer ? QVariant(qRound(value)) : QVariant(value));
-    });
-    bind(field, edit, [this, edit, field] {
-        const QVariant stored = m_record.value(field);
-        if (isBlank(stored))
-            edit->clear();
-        else
-            edit->setValue(stored.toDouble());
-    });
+    TNumberEdit* edit = m_rowFields->number(field, kind, minimum, maximum, parent);
+    m_fields.insert(field, edit);
     return edit;
 }
 
 TDateTimeField* TMitarbeiterFelder::date(const QString& field, QWidget* parent)
 {
-    TDateTimeField* picker = NewDatePicker(parent);
-    connect(picker, &TDateTimeField::dateChanged, this, [this, field](const QDate& day) { store(field, day); });
-    bind(field, picker, [this, picker, field] {
-        const QSignalBlocker quiet(picker);
-        picker->setDate(m_record.value(field).toDate());
-    });
+    TDateTimeField* picker = m_rowFields->date(field, parent);
+    m_fields.insert(field, picker);
     return picker;
 }
 

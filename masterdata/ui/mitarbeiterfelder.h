@@ -15,6 +15,7 @@ class TData;
 class TDateTimeField;
 class TLookupLists;
 class TMitarbeiterDaten;
+class TRowFields;
 
 // The fields of the employee window bound to the employee row, laid out in label and field
 // pairs: each field types what the clerk enters into the row (an emptied field stores NULL)
@@ -60,6 +61,7 @@ private:
 
     TData& m_data;
     TMitarbeiterDaten& m_record;
+    TRowFields* m_rowFields;
     QHash<QString, QWidget*> m_fields;
     QList<std::function<void()>> m_shows;
     bool m_showing = false;
