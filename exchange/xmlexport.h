@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+class TSqlAccess;
+
+// The XML export to the payroll program: the export rows of P_GETEXPORTDATEN as
+// "Bewegdaten" elements of a "Tallwerk" document in ISO-8859-15.
+
+struct TXmlExportZeile
+{
+    int maId = 0;
+    int personalNr = 0;
+    QString name;
+    QString vorname;
+    QDate datum;
+    QVariant lohnart;  // null when the component has no wage type
+    QString laName;
+    QString auftrag;
+    QTime stunden;
+    QString kst;
+    QString ktr;
+};
+
+struct TXmlExportAuswahl
+{
+    QDate first;
+    QDate last;
+    bool grouped = false;       // "Gleiche Datensätze zusammenfassen"
+    bool exportNumber = false;  // "Exportnummer der Lohnart verwenden, falls vorhanden"
+    // The employees the clerk unmarked. Everyone else is exported, those who left and are
+    // no longer offered for marking included.
+    QList<int> excluded;
+    // Nobody marked: nothing is exported.
+    bool noneMarked = false;
+};
+
+// The rows for the choice; false after a reported error.
+bool ReadXmlExportRows(TSqlAccess& sql, const TXmlExportAuswahl& choice, QList<TXmlExportZeile>& rows);
+
+// The document: version 4 names the cost carrier "Kostentraeger" and sets Version="4".
+// A default wage type number (valid) stands in where a row has none or 0.
+QByteArray XmlExportDocument(const QList<TXmlExportZeile>& rows, bool version4, const QVariant& defaultWageType);
+
+// "7,50" for 07:30:00: hours with two decimals and the German decimal comma, seconds dropped.
+QString ArbeitsstundenText(const QTime& time);
