@@ -3,6 +3,7 @@
 #include "database/programfolder.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
+#include "exchange/batchexport.h"
 #include "shell/ui/dbpatheditform.h"
 #include "database/deliveredfiles.h"
 #include "shell/quitonsignal.h"
@@ -82,6 +83,14 @@ bool wantsTerminalSync(const QStringList& args)
     return args.size() >= 2 && args[1] == kTerminalSync;
 }
 
+const QLatin1String kExportLohn("--export-lohn");
+const QLatin1String kExportXml("--export-xml");
+
+bool wantsExport(const QStringList& args)
+{
+    return args.size() >= 2 && (args[1] == kExportLohn || args[1] == kExportXml);
+}
+
 const char kUsage[] =
     "Aufruf:\n"
     "  tallwerk                                  startet das Programm mit seinen Fenstern\n"
@@ -91,11 +100,17 @@ const char kUsage[] =
     "  tallwerk --terminal-sync                  gleicht das Terminal der Einstellungen ohne Fenster\n"
     "                                            mit der Datenbank ab (die dort angehakten Schritte:\n"
     "                                            Ausweise, Namen, Uhr, Buchungen)\n"
+    "  tallwerk --export-lohn <von> <bis> <Datei>\n"
+    "                                            schreibt den Lohnexport (Textdatei) der\n"
+    "                                            abgerechneten Buchungsanteile des Zeitraums\n"
+    "  tallwerk --export-xml <von> <bis> <Datei> schreibt den XML-Export für das Lohnprogramm\n"
+    "                                            (alle Mitarbeiter; Tage als TT.MM.JJJJ)\n"
     "  tallwerk --help                           zeigt diese Hilfe\n"
     "\n"
     "Exit-Code: 0 ohne Fehler, 1 bei fehlerhaften Buchungen oder unbekanntem Mitarbeiter\n"
     "(--terminal-sync: kein Terminalplatz passt zum Terminal, oder ein Aufruf der\n"
-    "Terminalbibliothek schlug fehl), 2 bei falschem Aufruf, 3 wenn die Datenbank nicht\n"
+    "Terminalbibliothek schlug fehl; --export-*: keine Daten im Zeitraum, oder die Datei\n"
+    "konnte nicht geschrieben werden), 2 bei falschem Aufruf, 3 wenn die Datenbank nicht\n"
     "erreichbar war oder ein Befehl scheiterte.\n";
 
 QStringList argumentsOf(int argc, char* argv[])
@@ -164,6 +179,37 @@ int runTerminalSync(const QStringList& args)
     return result.kind == TCptBatchResult::Kind::DatabaseFailed ? kExitDatabaseFailed : kExitWorkFailed;
 }
 
+// Writes a payroll export of a period without any window.
+int runExport(const QStringList& args)
+{
+    const QDate first = args.size() == 5 ? dateArgument(args[2]) : QDate();
+    const QDate last = args.size() == 5 ? dateArgument(args[3]) : QDate();
+    if (!first.isValid() || !last.isValid() || last < first || args[4].trimmed().isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("%1 erwartet <von> <bis> <Datei>, die Tage als TT.MM.JJJJ, <bis> nicht vor <von>.")
+                                   .arg(args[1])
+                            << "\n\n" << kUsage;
+        return kExitBadCommandLine;
+    }
+    TData data(ProgramFolder());
+    if (!data.DataModuleCreate()) {
+        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+        return kExitDatabaseFailed;
+    }
+    const TExportRun run = args[1] == kExportLohn ? ExportLohnText(data, first, last, args[4])
+                                                  : ExportMeboXml(data, first, last, args[4]);
+    switch (run.outcome) {
+    case TExportRun::Outcome::Written:
+        QTextStream(stdout) << QStringLiteral("%1 Zeilen nach %2 geschrieben.").arg(run.rows).arg(args[4]) << Qt::endl;
+        return kExitOk;
+    case TExportRun::Outcome::DatabaseFailed:
+        QTextStream(stderr) << run.message << Qt::endl;
+        return kExitDatabaseFailed;
+    default:
+        QTextStream(stderr) << run.message << Qt::endl;
+        return kExitWorkFailed;
+    }
+}
+
 int runWindows(QApplication& app)
 {
     WindowMessages windowMessages;
@@ -230,6 +276,11 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         setProgramValues();
         return runTerminalSync(args);
+    }
+    if (wantsExport(args)) {
+        QCoreApplication app(argc, argv);
+        setProgramValues();
+        return runExport(args);
     }
     // Without windows for the evaluation, so it runs where there is no display.
     if (const auto call = batchCall(args)) {

@@ -179,13 +179,22 @@ protected:
         return out;
     }
 
+    // Day shifts with a break for kDayShift, night shifts over midnight for kNightShift and
+    // a day with the wage type 7 from 10:00 to 12:00 for kWageChange, Monday to Friday.
+    void swipeTheWeek();
+    QByteArray fileText(const QString& name)
+    {
+        QFile file(QDir(home.path()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    }
+
     QTemporaryDir home;
     QString dbPath;
 };
 
 // ---------------------------------------------------------------------------------------
 
-TEST_F(EndToEnd, AWeekSwipedAtTheTerminalIsImportedOnceAndEvaluated)
+void EndToEnd::swipeTheWeek()
 {
     for (int day = 0; day < 5; ++day) {
         const QDate d = kMonday.addDays(day);
@@ -204,6 +213,11 @@ TEST_F(EndToEnd, AWeekSwipedAtTheTerminalIsImportedOnceAndEvaluated)
         }
         swipe(kWageChange, "geht", d, "16:00");
     }
+}
+
+TEST_F(EndToEnd, AWeekSwipedAtTheTerminalIsImportedOnceAndEvaluated)
+{
+    swipeTheWeek();
     ASSERT_EQ(chainCount(2), 40);
     QFile::copy(chainFile(2), QDir(home.path()).filePath(u"chain2.kopie"_s));
 
@@ -361,3 +375,73 @@ TEST_F(EndToEnd, TheHelpListsTheUnattendedRun)
 }
 
 } // namespace
+
+// The whole road: swiped at the terminal, imported and evaluated without windows, and both
+// payroll files written by the month's close; every line checked against the week as worked.
+TEST_F(EndToEnd, TheWeekSwipedAtTheTerminalArrivesInBothPayrollFiles)
+{
+    swipeTheWeek();
+    ASSERT_EQ(sync().exitCode, 0);
+    ASSERT_EQ(tallwerk({u"0"_s, u"04.03.2024"_s, u"08.03.2024"_s}).exitCode, 0);
+
+    const Result text = tallwerk({u"--export-lohn"_s, u"01.03.2024"_s, u"31.03.2024"_s,
+                                  QDir(home.path()).filePath(u"Export.txt"_s)});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const Result xml = tallwerk({u"--export-xml"_s, u"01.03.2024"_s, u"31.03.2024"_s,
+                                 QDir(home.path()).filePath(u"Export.xml"_s)});
+    ASSERT_EQ(xml.exitCode, 0) << xml.err.toStdString();
+
+    // The components as worked, by hand: the day shift 07:00-12:00, its break 12:00-12:30 and
+    // 12:30-15:30; the night shift 22:00-24:00 of its first day and 00:00-06:00 of its next;
+    // the wage-type day 08:00-10:00, 10:00-12:00 on "Montage" (7), 12:00-16:00.
+    struct Piece { int number; int day; const char* wageType; int status; const char* time; };
+    QList<Piece> pieces;
+    for (int day = 0; day < 5; ++day)
+        pieces << Piece{101, day, "", 1, "05:00:00"} << Piece{101, day, "", 2, "00:30:00"} << Piece{101, day, "", 1, "03:00:00"};
+    pieces << Piece{102, 0, "", 1, "02:00:00"};
+    for (int day = 1; day < 5; ++day) {
+        pieces << Piece{102, day, "", 1, "06:00:00"};
+        if (day < 4)
+            pieces << Piece{102, day, "", 1, "02:00:00"};
+    }
+    for (int day = 0; day < 5; ++day) {
+        if (day == 2)
+            pieces << Piece{103, day, "", 1, "02:00:00"} << Piece{103, day, "7", 1, "02:00:00"} << Piece{103, day, "", 1, "04:00:00"};
+        else
+            pieces << Piece{103, day, "", 1, "08:00:00"};
+    }
+
+    QByteArray expectedText = "\"PERSONALNR\";\"NAME\";\"VORNAME\";\"DATUM\";\"LOHNART\";\"LANAME\";\"AUFTRAG\";"
+                              "\"TITEL\";\"STATUS\";\"STUNDEN\"\r\n";
+    QString expectedXml = u"<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<Tallwerk Version=\"3\">\n"_s;
+    for (const Piece& p : pieces) {
+        const QString date = kMonday.addDays(p.day).toString(u"dd.MM.yyyy"_s);
+        const QString wageType = QString::fromLatin1(p.wageType);
+        const QString name = wageType.isEmpty() ? QString() : u"Montage"_s;
+        expectedText += u"\"%1\";\"Schicht %2\";\"Eva\";\"%3\";\"%4\";\"%5\";\"\";\"\";\"%6\";\"%7\"\r\n"_s
+                            .arg(p.number).arg(p.number + 4900).arg(date, wageType, name).arg(p.status)
+                            .arg(QString::fromLatin1(p.time))
+                            .toLatin1();
+        if (p.status != 1)
+            continue;  // the XML file carries the work, not the breaks
+        const QTime time = QTime::fromString(QString::fromLatin1(p.time), u"HH:mm:ss"_s);
+        expectedXml += u"  <Bewegdaten>\n    <Personalnummer>%1</Personalnummer>\n    <Anfangsdatum>%2</Anfangsdatum>\n"
+                       "    <Enddatum>%2</Enddatum>\n"_s.arg(p.number).arg(date);
+        if (!wageType.isEmpty())
+            expectedXml += u"    <Lohnart>%1</Lohnart>\n"_s.arg(wageType);
+        expectedXml += u"    <Arbeitsstunden>%1,00</Arbeitsstunden>\n  </Bewegdaten>\n"_s.arg(time.hour());
+    }
+    expectedXml += u"</Tallwerk>\n"_s;
+    EXPECT_EQ(fileText(u"Export.txt"_s).toStdString(), expectedText.toStdString());
+    EXPECT_EQ(fileText(u"Export.xml"_s).toStdString(), expectedXml.toLatin1().toStdString());
+    EXPECT_TRUE(text.out.contains(u"30 Zeilen"_s)) << text.out.toStdString();
+
+    // A period without components writes nothing and says so; a bad date is a bad call.
+    const Result empty = tallwerk({u"--export-lohn"_s, u"01.04.2024"_s, u"30.04.2024"_s,
+                                   QDir(home.path()).filePath(u"April.txt"_s)});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.contains(u"Keine Daten für den Export vorhanden"_s)) << empty.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(u"April.txt"_s)));
+    EXPECT_EQ(tallwerk({u"--export-xml"_s, u"31.03.2024"_s, u"01.03.2024"_s, u"x.xml"_s}).exitCode, 2);
+    EXPECT_EQ(tallwerk({u"--export-xml"_s, u"01.03.2024"_s}).exitCode, 2);
+}
