@@ -48,6 +48,28 @@ QString ArbeitsstundenText(const QTime& time)
     return QLocale(QLocale::German, QLocale::Germany).toString(hours, 'f', 2);
 }
 
+bool ReadExportEmployees(TSqlAccess& sql, QList<TExportMitarbeiter>& employees)
+{
+    employees.clear();
+    const int found = sql.IBSelect(QStringLiteral(
+        "SELECT M.MA_ID, M.MA_NR, M.MA_NAME, M.MA_VNAME, G.ABT_NR, G.GRP_BEZ FROM MITARBEITER M "
+        "LEFT JOIN GRUPPEN G ON M.MA_GRPNR = G.GRP_ID WHERE M.MA_AUSGESCHIE = 0 "
+        "ORDER BY G.ABT_NR, M.MA_NR"));
+    if (!sql.LastOk())
+        return false;
+    if (found > 0) {
+        TQuery& q = sql.Query();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int row = q.RecNo();
+            employees << TExportMitarbeiter{q.Value(row, 0).toInt(), q.Value(row, 1).toInt(),
+                                            q.Value(row, 2).toString().trimmed(), q.Value(row, 3).toString().trimmed(),
+                                            q.Value(row, 4).toInt(), q.Value(row, 5).toString().trimmed()};
+        }
+    }
+    sql.IBCloseSelect();
+    return true;
+}
+
 bool ReadXmlExportRows(TSqlAccess& sql, const TXmlExportAuswahl& choice, QList<TXmlExportZeile>& rows)
 {
     rows.clear();

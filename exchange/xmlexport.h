@@ -40,6 +40,20 @@ struct TXmlExportAuswahl
     bool noneMarked = false;
 };
 
+// An active employee as the export window offers him, with his group.
+struct TExportMitarbeiter
+{
+    int maId = 0;
+    int personalNr = 0;
+    QString name;
+    QString vorname;
+    int abtNr = 0;  // the group's number; 0 without group
+    QString gruppe;
+};
+
+// The active employees by group number and personnel number; false after a reported error.
+bool ReadExportEmployees(TSqlAccess& sql, QList<TExportMitarbeiter>& employees);
+
 // The rows for the choice; false after a reported error.
 bool ReadXmlExportRows(TSqlAccess& sql, const TXmlExportAuswahl& choice, QList<TXmlExportZeile>& rows);
 

@@ -9,6 +9,8 @@
 #include "engine/ui/frmzeitdatenpruefen.h"
 #include "engine/ui/frmzeitabrechnung.h"
 #include "engine/zeitmodell.h"
+#include "exchange/ui/frmexport2mebolohn.h"
+#include "exchange/ui/frmexportlohn.h"
 #include "masterdata/neuermitarbeiter.h"
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmmadelete.h"
@@ -69,7 +71,7 @@ const char* const kNotYetAvailable[] = {
     "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
-    "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
+    "actImportPersonal", "actImportLA", "actBasiswerte", "actProgrammdesign",
 };
 } // namespace
 
@@ -191,6 +193,11 @@ void TFrmMain::connectActions()
     on("actHandbuchung", [this] { runWindow([this] { TFrmHandbuchung::Execute(m_data, this); }); });
     on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
     on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
+    on("actExportLohn", [this] { runWindow([this] { TfrmExportLohn::Execute(m_data, this); }); });
+    on("actExport2MeboLohn", [this] {
+        const QString caption = action(QStringLiteral("actExport2MeboLohn"))->text().remove(QLatin1Char('&'));
+        runWindow([this, caption] { TfrmExport2MeboLohn::Execute(m_data, caption, this); });
+    });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });
