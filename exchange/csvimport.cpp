@@ -1,0 +1,278 @@
+#include "exchange/csvimport.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString lines(const QStringList& values) { return values.join(kLineEnd); }
+QStringList unlines(const QString& text) { return text.isEmpty() ? QStringList() : text.split(kLineEnd); }
+
+void addItem(QByteArray& out, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    quint64 length = quint64(bytes.size());
+    for (int i = 0; i < 8; ++i)
+        out.append(char((length >> (8 * i)) & 0xff));
+    out.append(bytes);
+}
+
+QStringList readItems(const QByteArray& in)
+{
+    QStringList items;
+    qsizetype at = 0;
+    while (in.size() - at >= 8) {
+        quint64 length = 0;
+        for (int i = 0; i < 8; ++i)
+            length |= quint64(quint8(in[at + i])) << (8 * i);
+        at += 8;
+        if (length > quint64(in.size() - at))
+            break;
+        items << QString::fromUtf8(in.mid(at, qsizetype(length)));
+        at += qsizetype(length);
+    }
+    return items;
+}
+
+QString conversionLine(const QList<QPair<QString, QString>>& pairs)
+{
+    QStringList parts;
+    for (const auto& [from, to] : pairs)
+        parts << from + QLatin1Char('=') + to;
+    return parts.join(QLatin1Char(','));
+}
+
+QList<QPair<QString, QString>> conversionPairs(const QString& line)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const QString& part : line.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            pairs.append({part.left(eq), part.mid(eq + 1)});
+    }
+    return pairs;
+}
+
+bool allBlank(const QStringList& values)
+{
+    return std::all_of(values.begin(), values.end(), [](const QString& v) { return v.trimmed().isEmpty(); });
+}
+
+} // namespace
+
+QString CsvEncodingName(CsvEncoding encoding)
+{
+    switch (encoding) {
+    case CsvEncoding::Utf8: return QStringLiteral("UTF-8");
+    case CsvEncoding::Windows1252: return QStringLiteral("Windows-1252 (ANSI)");
+    case CsvEncoding::Iso88591: return QStringLiteral("ISO 8859-1");
+    case CsvEncoding::Oem850: return QStringLiteral("DOS (CP 850)");
+    }
+    return {};
+}
+
+QList<CsvEncoding> CsvEncodings()
+{
+    return {CsvEncoding::Utf8, CsvEncoding::Windows1252, CsvEncoding::Iso88591, CsvEncoding::Oem850};
+}
+
+CsvEncoding GuessCsvEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return CsvEncoding::Utf8;
+    // Invalid UTF-8 does not survive the way there and back.
+    return QString::fromUtf8(bytes).toUtf8() == bytes ? CsvEncoding::Utf8 : CsvEncoding::Windows1252;
+}
+
+QString DecodeCsv(const QByteArray& bytes, CsvEncoding encoding)
+{
+    switch (encoding) {
+    case CsvEncoding::Utf8: {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        return decoder.decode(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    }
+    case CsvEncoding::Iso88591:
+        return QString::fromLatin1(bytes);
+    case CsvEncoding::Windows1252: {
+        QStringDecoder decoder("windows-1252");
+        return decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
+    }
+    case CsvEncoding::Oem850: {
+        QStringDecoder decoder("IBM850");
+        return decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
+    }
+    }
+    return {};
+}
+
+QStringList SplitCsvLine(const QString& line, QChar delimiter, QChar quote)
+{
+    QStringList values;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        QString value;
+        if (line[i] == quote) {
+            ++i;
+            while (i < n) {
+                if (line[i] == quote) {
+                    if (i + 1 < n && line[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += line[i++];
+            }
+            // Anything between the closing quote and the delimiter belongs to the value.
+            while (i < n && line[i] != delimiter)
+                value += line[i++];
+        } else {
+            while (i < n && line[i] != delimiter)
+                value += line[i++];
+        }
+        values << value;
+        if (i < n && line[i] == delimiter) {
+            ++i;
+            if (i == n)
+                values << QString();
+        }
+    }
+    return values;
+}
+
+QList<QStringList> ReadCsvTable(const QString& text, QChar delimiter, QChar quote)
+{
+    QList<QStringList> table;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList values = SplitCsvLine(line, delimiter, quote);
+        if (!allBlank(values))
+            table << values;
+    }
+    return table;
+}
+
+TCsvMapping::TCsvMapping(const QStringList& targetFields)
+    : fields(targetFields), columns(targetFields.size(), 0), headers(targetFields.size()),
+      defaults(targetFields.size()), conversions(targetFields.size())
+{
+}
+
+bool TCsvMapping::isMapped(const QString& field) const
+{
+    const int i = indexOf(field);
+    return i >= 0 && columns[i] > 0;
+}
+
+void TCsvMapping::map(const QString& field, int column)
+{
+    const int i = indexOf(field);
+    if (i < 0)
+        return;
+    if (column > 0)
+        for (int& c : columns)
+            if (c == column)
+                c = 0;
+    columns[i] = column;
+}
+
+void TCsvMapping::mapByHeaders(const QList<QStringList>& table)
+{
+    if (!firstRowNames || table.size() <= skipStart)
+        return;
+    const QStringList names = table[skipStart];
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        if (headers[f].isEmpty())
+            continue;
+        qsizetype found = -1;
+        for (qsizetype c = 0; c < names.size() && found < 0; ++c)
+            if (names[c].trimmed() == headers[f].trimmed())
+                found = c;
+        columns[f] = int(found + 1);
+    }
+}
+
+QList<QStringList> BuildCsvRows(const QList<QStringList>& table, const TCsvMapping& mapping)
+{
+    QList<QStringList> rows;
+    const qsizetype first = mapping.skipStart + (mapping.firstRowNames ? 1 : 0);
+    const qsizetype last = table.size() - mapping.skipEnd;
+    for (qsizetype r = first; r < last; ++r) {
+        QStringList row;
+        for (qsizetype f = 0; f < mapping.fields.size(); ++f) {
+            const int column = mapping.columns.value(f);
+            QString value = column > 0 ? table[r].value(column - 1).trimmed() : QString();
+            if (!value.isEmpty()) {
+                for (const auto& [from, to] : mapping.conversions.value(f))
+                    if (value.compare(from, Qt::CaseInsensitive) == 0) {
+                        value = to;
+                        break;
+                    }
+            }
+            if (value.isEmpty())
+                value = mapping.defaults.value(f);
+            row << value;
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QByteArray EncodeCsvSetting(const TCsvMapping& mapping)
+{
+    QStringList columns, tables;
+    for (qsizetype f = 0; f < mapping.fields.size(); ++f) {
+        columns << QString::number(mapping.columns.value(f));
+        tables << conversionLine(mapping.conversions.value(f));
+    }
+    QByteArray out;
+    addItem(out, lines(mapping.fields));
+    addItem(out, lines(columns));
+    addItem(out, lines(mapping.headers));
+    addItem(out, mapping.dosConversion ? QStringLiteral("1") : QStringLiteral("0"));
+    addItem(out, mapping.firstRowNames ? QStringLiteral("1") : QStringLiteral("0"));
+    addItem(out, QString::number(mapping.skipStart));
+    addItem(out, QString::number(mapping.skipEnd));
+    addItem(out, QString(mapping.delimiter));
+    addItem(out, QString(mapping.quote));
+    addItem(out, lines(mapping.defaults));
+    addItem(out, lines(tables));
+    addItem(out, CsvEncodingName(mapping.encoding));
+    return out;
+}
+
+bool ApplyCsvSetting(const QByteArray& setting, TCsvMapping& mapping)
+{
+    const QStringList items = readItems(setting);
+    if (items.isEmpty())
+        return false;
+    const QStringList storedFields = unlines(items.value(0));
+    const QStringList columns = unlines(items.value(1));
+    const QStringList headers = unlines(items.value(2));
+    const QStringList defaults = unlines(items.value(9));
+    const QStringList tables = unlines(items.value(10));
+    for (qsizetype f = 0; f < mapping.fields.size(); ++f) {
+        const qsizetype s = storedFields.indexOf(mapping.fields[f]);
+        mapping.columns[f] = s < 0 ? 0 : columns.value(s).toInt();
+        mapping.headers[f] = s < 0 ? QString() : headers.value(s);
+        mapping.defaults[f] = s < 0 ? QString() : defaults.value(s);
+        mapping.conversions[f] = s < 0 ? QList<QPair<QString, QString>>() : conversionPairs(tables.value(s));
+    }
+    mapping.dosConversion = items.value(3) == QLatin1String("1");
+    mapping.firstRowNames = items.value(4) == QLatin1String("1");
+    mapping.skipStart = items.value(5).toInt();
+    mapping.skipEnd = items.value(6).toInt();
+    mapping.delimiter = items.value(7).isEmpty() ? QLatin1Char(';') : items.value(7).at(0);
+    mapping.quote = items.value(8).isEmpty() ? QLatin1Char('"') : items.value(8).at(0);
+    for (CsvEncoding e : CsvEncodings())
+        if (CsvEncodingName(e) == items.value(11))
+            mapping.encoding = e;
+    return true;
+}
