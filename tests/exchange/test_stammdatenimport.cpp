@@ -1,0 +1,186 @@
+// The personnel and wage-type imports over a real database: new and existing employees with
+// the questions and their "to all" answers, addresses, vacation and badges, a bad row in the
+// middle, a re-import that leaves a leaver as he is, and the wage types.
+
+#include "exchange/importlog.h"
+#include "exchange/stammdatenimport.h"
+#include "database/messages.h"
+#include "tests/support/testdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct RecordingLog : IImportLog
+{
+    void AddLine(const QString& text, Colour colour) override { lines << text; colours << colour; }
+    void SetMaximum(int maximum) override { this->maximum = maximum; }
+    void SetProgress(int) override {}
+    bool Cancelled() override { return cancelled; }
+    QStringList lines;
+    QList<Colour> colours;
+    int maximum = -1;
+    bool cancelled = false;
+};
+
+const QDate kToday(2026, 3, 10);
+
+// The personnel file as a clerk's spreadsheet gives it, read through the CSV pieces.
+QList<QStringList> personnelRows(const QString& text, TCsvMapping& mapping)
+{
+    mapping = TCsvMapping(PersonalImportFields());
+    mapping.firstRowNames = true;
+    const QList<QStringList> table = ReadCsvTable(text, u';', u'"');
+    const QStringList header = table.first();
+    for (qsizetype c = 0; c < header.size(); ++c)
+        mapping.map(header[c], int(c + 1));
+    return BuildCsvRows(table, mapping);
+}
+
+const QString kHeader = u"PersNr;Name;Vorname;Eintrittsdatum;Geschlecht;Familienstand;Strasse;Hausnr;PLZ;Wohnort;"
+                        "Urlaubsanspruch;Urlaubsresttage;Urlaubsvorjahr;Geburtstag\n"_s;
+
+class PersonnelImport : public ::testing::Test
+{
+protected:
+    TImportResult import(const QString& body)
+    {
+        TCsvMapping mapping;
+        const QList<QStringList> rows = personnelRows(kHeader + body, mapping);
+        return ImportPersonal(*t.data, mapping, rows, log, kToday);
+    }
+    QList<QVariantList> employees()
+    {
+        return t.rows(u"SELECT MA_NR, MA_NAME, MA_VNAME, MA_EINTDAT, MA_SEX, MA_FAMSTA, MA_AUSGESCHIE, MA_GEBDAT "
+                      "FROM MITARBEITER ORDER BY MA_NR"_s);
+    }
+    int idOf(int number)
+    {
+        return t.rows(u"SELECT MA_ID FROM MITARBEITER WHERE MA_NR = ?"_s, {number}).value(0).value(0).toInt();
+    }
+
+    testing_support::TestData t;
+    RecordingLog log;
+};
+
+TEST_F(PersonnelImport, NewEmployeesComeWithAddressVacationAndABadgeAndABadRowIsRefusedAlone)
+{
+    const TImportResult r = import(
+        u"12;Müller;Jürgen;01.04.2015;männlich;verheiratet;Hauptstr.;5;02826;Görlitz;30;12,5;3;12.05.1970\n"
+        "12a;Falsch;Fritz;01.01.2020;;;;;;;;;;\n"
+        "13;Weiß;Gül;31.02.;weiblich;neu verheiratet;;;;;28;;;\n"
+        "14;Ohne;Datum;;;;;;;;;;;\n"
+        "0;Null;Nummer;01.01.2020;;;;;;;;;;\n"_s);
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(r.skipped, 3);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(log.maximum, 5);
+    EXPECT_EQ(employees(), (QList<QVariantList>{
+                               {12, u"Müller"_s, u"Jürgen"_s, QDate(2015, 4, 1), u"M"_s, u"h"_s, 0, QDate(1970, 5, 12)},
+                               {13, u"Weiß"_s, u"Gül"_s, kToday, u"W"_s, u"h"_s, 0, QVariant()},
+                           }))
+        << "an unreadable entry date gives today";
+    EXPECT_TRUE(log.lines.contains(u"12a, Falsch, Fritz - keine PersNr oder falsch, übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"14, Ohne, Datum - kein Eintrittsdatum - übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"0, Null, Nummer - keine PersNr oder falsch, übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"2 Mitarbeiter wurde importiert."_s));
+    const int mueller = idOf(12);
+    EXPECT_EQ(t.rows(u"SELECT ADR_NAME1, ADR_NAME2, ADR_STRASSE, ADR_PLZ, ADR_ORT FROM ADRESSEN WHERE ADR_MANR = ?"_s, {mueller}),
+              (QList<QVariantList>{{u"Müller"_s, u"Jürgen"_s, u"Hauptstr. 5"_s, u"02826"_s, u"Görlitz"_s}}));
+    EXPECT_EQ(t.rows(u"SELECT URLB_JAHR, URLB_ANZTAGE, URLB_VORJAHR, URLB_VERFG FROM URLAUB WHERE MA_ID = ?"_s, {mueller}),
+              (QList<QVariantList>{{2026, 30.0, 3, 0.0}}))
+        << "last year's rest is the carry-over";
+    EXPECT_EQ(t.rows(u"SELECT AW_NR, AW_TERM1, AW_TERM4, AW_BEGIN FROM AUSWEIS WHERE AW_MAID = ?"_s, {mueller}),
+              (QList<QVariantList>{{QString(), u"1"_s, u"1"_s, QDate(2015, 4, 1)}}));
+}
+
+TEST_F(PersonnelImport, AReimportAsksOnceWithYesToAllAndLeavesALeaverAsHeIs)
+{
+    import(u"12;Müller;Jürgen;01.04.2015;;;Hauptstr.;5;02826;Görlitz;30;;;\n"
+           "13;Weiß;Gül;01.01.2020;;;;;;;28;;;\n"
+           "14;Klein;Björn;01.01.2020;;;;;;;28;;;\n"_s);
+    t.exec(u"UPDATE MITARBEITER SET MA_AUSGESCHIE = 1, MA_AUSTDAT = '2026-01-31', MA_RELIGION = 'rk' WHERE MA_NR = 13"_s);
+    t.exec(u"UPDATE AUSWEIS SET AW_NR = 'B13' WHERE AW_MAID = ?"_s, {idOf(13)});
+    log = {};
+    t.msgs.clear();
+    t.msgs.answer(MsgButton::YesToAll);  // the first of the same name
+    t.msgs.answer(MsgButton::No);        // number 14 under another name
+    const TImportResult r = import(u"12;Müller;Jürgen;01.04.2015;;;Hauptstr.;5;02826;Görlitz;31;;;\n"
+                                   "13;Weiß;Gül;01.01.2020;;;Am Markt;1;02826;Görlitz;29;;;\n"
+                                   "14;Groß;Björn;01.01.2020;;;;;;;28;;;\n"_s);
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(r.skipped, 1);
+    ASSERT_EQ(t.msgs.entries().size(), 2) << t.msgs.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(t.msgs.entries()[0].text, u"12, Müller, Jürgen - \rDer Mitarbeiter ist schon existiert.\rMöchten Sie ersetzen?"_s);
+    EXPECT_EQ(t.msgs.entries()[1].text,
+              u"14, Groß, Björn - \rEin Mitarbeiter mit gleichem Nummer ist bereits vorhanden.\rKlein, Björn\rMöchten Sie ersetzen?"_s);
+    EXPECT_TRUE(log.lines.contains(u"14, Groß, Björn - Ein Mitarbeiter mit gleichem Nummer ist bereits vorhanden. - übergegangen!"_s));
+    EXPECT_EQ(t.rows(u"SELECT COUNT(*) FROM MITARBEITER"_s)[0][0].toInt(), 3) << "nobody doubled";
+    EXPECT_EQ(t.rows(u"SELECT MA_AUSGESCHIE, MA_AUSTDAT, MA_RELIGION FROM MITARBEITER WHERE MA_NR = 13"_s),
+              (QList<QVariantList>{{1, QDate(2026, 1, 31), u"rk"_s}}))
+        << "the leaver stays left, and what the file does not carry stays";
+    EXPECT_EQ(t.rows(u"SELECT URLB_ANZTAGE FROM URLAUB WHERE MA_ID = ?"_s, {idOf(12)}), (QList<QVariantList>{{31.0}}));
+    EXPECT_EQ(t.rows(u"SELECT COUNT(*) FROM ADRESSEN WHERE ADR_MANR = ?"_s, {idOf(12)})[0][0].toInt(), 1);
+    EXPECT_EQ(t.rows(u"SELECT AW_NR FROM AUSWEIS WHERE AW_MAID = ?"_s, {idOf(13)}), (QList<QVariantList>{{u"B13"_s}}))
+        << "an employee with a badge gets no second one";
+}
+
+TEST_F(PersonnelImport, CancelStopsAndKeepsTheRowsBeforeAndAMissingColumnStopsAtOnce)
+{
+    import(u"12;Müller;Jürgen;01.04.2015;;;;;;;30;;;\n"_s);
+    log = {};
+    t.msgs.answer(MsgButton::Cancel);
+    const TImportResult r = import(u"11;Neu;Nina;01.01.2026;;;;;;;30;;;\n12;Müller;Jürgen;01.04.2015;;;;;;;30;;;\n"
+                                   "15;Nie;Gelesen;01.01.2026;;;;;;;30;;;\n"_s);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.imported, 1);
+    EXPECT_EQ(t.rows(u"SELECT MA_NR FROM MITARBEITER ORDER BY MA_NR"_s), (QList<QVariantList>{{11}, {12}}));
+    EXPECT_TRUE(log.lines.contains(u"1 Mitarbeiter wurde importiert."_s)) << log.lines.join(u" | "_s).toStdString();
+
+    log = {};
+    TCsvMapping mapping(PersonalImportFields());
+    mapping.map(u"Name"_s, 1);
+    mapping.map(u"PersNr"_s, 2);
+    EXPECT_TRUE(ImportPersonal(*t.data, mapping, {{u"X"_s}}, log, kToday).stopped);
+    EXPECT_EQ(log.lines, QStringList{u"Das Eintrittsdatum des Mitarbeiters muss angegeben werden."_s});
+}
+
+TEST(ImportCodes, SexAndMaritalStatus)
+{
+    for (const char* w : {"weiblich", "f", "0", "W"})
+        EXPECT_EQ(SexCode(QString::fromUtf8(w)), u"W"_s) << w;
+    for (const char* m : {"männlich", "x", "", "M"})
+        EXPECT_EQ(SexCode(QString::fromUtf8(m)), u"M"_s) << m;
+    struct Case { const char* text; const char* code; };
+    for (const Case& c : {Case{"Verheiratet", "h"}, Case{"verwitwet", "w"}, Case{"ledig", "l"}, Case{"geschieden", "g"},
+                          Case{"unbekannt", ""}, Case{"neu verheiratet", "h"}, Case{"", ""}})
+        EXPECT_EQ(MaritalCode(QString::fromUtf8(c.text)), QString::fromUtf8(c.code)) << c.text;
+}
+
+TEST(WageTypeImport, InsertsUpdatesAfterTheQuestionAndRefusesBadRows)
+{
+    testing_support::TestData t;
+    t.insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 5, u"LA_NR"_s, 20, u"LA_NAME"_s, u"Montage"_s});
+    RecordingLog log;
+    TCsvMapping mapping(LohnartImportFields());
+    mapping.map(u"Nummer"_s, 1);
+    mapping.map(u"Bezeichnung"_s, 2);
+    t.msgs.answer(MsgButton::Yes);
+    const QList<QStringList> rows = BuildCsvRows(
+        ReadCsvTable(u"20;Montage außen\n21;Nachtarbeit\nx;Falsch\n22;\n"_s, u';', u'"'), mapping);
+    const TImportResult r = ImportLohnarten(*t.data, mapping, rows, log);
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(r.skipped, 2);
+    ASSERT_EQ(t.msgs.entries().size(), 1);
+    EXPECT_EQ(t.msgs.entries()[0].text,
+              u"20, Montage außen - \rEine Lohnart mit gleichem Nummer ist bereits vorhanden.\r20, Montage\rMöchten Sie ersetzen?"_s);
+    EXPECT_EQ(t.rows(u"SELECT LA_ID, LA_NR, LA_NAME FROM LOHNARTEN ORDER BY LA_NR"_s).size(), 2);
+    EXPECT_EQ(t.rows(u"SELECT LA_NAME FROM LOHNARTEN WHERE LA_ID = 5"_s), (QList<QVariantList>{{u"Montage außen"_s}}));
+    EXPECT_TRUE(log.lines.contains(u"x, Falsch - keine Nummer oder falsch, übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"22,  - keine Bezeichnung, übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"2 Lohnarten wurde importiert."_s));
+}
+
+} // namespace
