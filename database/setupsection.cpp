@@ -38,6 +38,25 @@ bool TSetupSection::Contains(const QString& key) const
     return !storedKey(key).isEmpty();
 }
 
+QStringList TSetupSection::Keys() const
+{
+    QSettings& settings = m_setup.settings();
+    settings.beginGroup(m_section);
+    QStringList keys = settings.childKeys();
+    settings.endGroup();
+    keys.sort(Qt::CaseInsensitive);
+    return keys;
+}
+
+void TSetupSection::Remove(const QString& key)
+{
+    const QString stored = storedKey(key);
+    if (stored.isEmpty())
+        return;
+    m_setup.settings().remove(stored);
+    m_setup.settings().sync();
+}
+
 QString TSetupSection::ReadString(const QString& key, const QString& def) const
 {
     const QString stored = storedKey(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TSetup;
 
@@ -14,6 +15,9 @@ public:
     TSetupSection(TSetup& setup, const QString& section);
 
     bool Contains(const QString& key) const;
+    // The keys of the section, sorted.
+    QStringList Keys() const;
+    void Remove(const QString& key);
     QString ReadString(const QString& key, const QString& def) const;
     void WriteString(const QString& key, const QString& value);
     int ReadInteger(const QString& key, int def) const;

@@ -1,5 +1,7 @@
 #include "exchange/csvimport.h"
 
+#include "database/setupsection.h"
+
 #include <QStringDecoder>
 
 namespace {
@@ -275,4 +277,25 @@ bool ApplyCsvSetting(const QByteArray& setting, TCsvMapping& mapping)
         if (CsvEncodingName(e) == items.value(11))
             mapping.encoding = e;
     return true;
+}
+
+QStringList CsvSettingNames(TSetup& setup, const QString& section)
+{
+    return TSetupSection(setup, section).Keys();
+}
+
+bool LoadCsvSetting(TSetup& setup, const QString& section, const QString& name, TCsvMapping& mapping)
+{
+    const QString hex = TSetupSection(setup, section).ReadString(name, QString());
+    return !hex.isEmpty() && ApplyCsvSetting(QByteArray::fromHex(hex.toLatin1()), mapping);
+}
+
+void SaveCsvSetting(TSetup& setup, const QString& section, const QString& name, const TCsvMapping& mapping)
+{
+    TSetupSection(setup, section).WriteString(name, QString::fromLatin1(EncodeCsvSetting(mapping).toHex().toUpper()));
+}
+
+void RemoveCsvSetting(TSetup& setup, const QString& section, const QString& name)
+{
+    TSetupSection(setup, section).Remove(name);
 }

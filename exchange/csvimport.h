@@ -67,3 +67,12 @@ QByteArray EncodeCsvSetting(const TCsvMapping& mapping);
 // Applies a stored setting to a mapping: per-field values by field name, so a setting made
 // for other fields sets only the fields of the same names. False when it holds nothing.
 bool ApplyCsvSetting(const QByteArray& setting, TCsvMapping& mapping);
+
+class TSetup;
+
+// The named settings of an import kind in a section of the settings file, each the stored
+// setting as hexadecimal text.
+QStringList CsvSettingNames(TSetup& setup, const QString& section);
+bool LoadCsvSetting(TSetup& setup, const QString& section, const QString& name, TCsvMapping& mapping);
+void SaveCsvSetting(TSetup& setup, const QString& section, const QString& name, const TCsvMapping& mapping);
+void RemoveCsvSetting(TSetup& setup, const QString& section, const QString& name);

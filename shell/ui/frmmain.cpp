@@ -11,6 +11,7 @@
 #include "engine/zeitmodell.h"
 #include "exchange/ui/frmexport2mebolohn.h"
 #include "exchange/ui/frmexportlohn.h"
+#include "exchange/ui/importactions.h"
 #include "masterdata/neuermitarbeiter.h"
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmmadelete.h"
@@ -71,7 +72,7 @@ const char* const kNotYetAvailable[] = {
     "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
-    "actImportPersonal", "actImportLA", "actBasiswerte", "actProgrammdesign",
+    "actBasiswerte", "actProgrammdesign",
 };
 } // namespace
 
@@ -194,6 +195,18 @@ void TFrmMain::connectActions()
     on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
     on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
     on("actExportLohn", [this] { runWindow([this] { TfrmExportLohn::Execute(m_data, this); }); });
+    on("actImportPersonal", [this] {
+        const QString caption = action(QStringLiteral("actImportPersonal"))->text().remove(QLatin1Char('&'));
+        PauseEmployeeList(false);
+        runWindow([this, caption] { RunPersonalImport(m_data, caption, this); });
+        m_data.LoadLookupLists();
+        PauseEmployeeList(true);
+    });
+    on("actImportLA", [this] {
+        const QString caption = action(QStringLiteral("actImportLA"))->text().remove(QLatin1Char('&'));
+        runWindow([this, caption] { RunLohnartImport(m_data, caption, this); });
+        m_data.LoadLookupLists();
+    });
     on("actExport2MeboLohn", [this] {
         const QString caption = action(QStringLiteral("actExport2MeboLohn"))->text().remove(QLatin1Char('&'));
         runWindow([this, caption] { TfrmExport2MeboLohn::Execute(m_data, caption, this); });

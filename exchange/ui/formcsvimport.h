@@ -1,0 +1,86 @@
+#pragma once
+
+#include "exchange/csvimport.h"
+#include "widgets/basedialog.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
+class TSetup;
+
+// "CSV Import": a delimited file is opened, previewed and its columns mapped onto the
+// target fields of an import, with a default value and a conversion table per field; the
+// mapping can be kept under a name. "Importieren" builds the rows the import writes.
+class TFormCSVImport : public TBaseDialog
+{
+    Q_OBJECT
+public:
+    // `section` is the settings-file section of the named settings of this import kind.
+    TFormCSVImport(TSetup& setup, const QString& title, const QStringList& fields, const QString& section,
+                   QWidget* parent = nullptr);
+
+    // Loads a file: its encoding guessed (and offered), its lines split and shown, fields
+    // mapped by the remembered header names. False (after a message) when it cannot be read.
+    bool LoadFile(const QString& path);
+    // Applies a named setting; false when there is none of that name.
+    bool ApplySetting(const QString& name);
+    void SaveSetting(const QString& name);
+    // The setting applied or saved last.
+    QString settingName() const;
+
+    TCsvMapping& mapping() { return m_mapping; }
+    // Maps a field onto a file column (1-based; 0 unmaps), as the column's drop-down does.
+    void MapColumn(int column, const QString& field);
+    // The rows "Importieren" built.
+    const QList<QStringList>& rows() const { return m_rows; }
+
+    // Asks for the file to open; replaced by tests.
+    std::function<QString()> askFileName;
+
+    QTableWidget* fieldGrid() const { return m_fieldGrid; }
+    QTableWidget* valueGrid() const { return m_valueGrid; }
+    QComboBox* encodingBox() const { return m_encoding; }
+    QComboBox* settingsBox() const { return m_settings; }
+    QLineEdit* delimiterField() const { return m_delimiter; }
+    QCheckBox* firstRowNamesBox() const { return m_firstRowNames; }
+    QSpinBox* skipStartBox() const { return m_skipStart; }
+    QSpinBox* skipEndBox() const { return m_skipEnd; }
+
+protected:
+    bool validate() override;
+
+private:
+    void buildToolBar();
+    void buildOptions();
+    void readTable();
+    void showFields();
+    void showValues();
+    void takeOptions();
+    void showOptions();
+    void editDefault(int field);
+    void editConversions(int field);
+
+    TSetup& m_setup;
+    QString m_title;
+    QString m_section;
+    TCsvMapping m_mapping;
+    QByteArray m_bytes;
+    QString m_path;
+    QList<QStringList> m_table;
+    QList<QStringList> m_rows;
+    QComboBox* m_settings = nullptr;
+    QTableWidget* m_fieldGrid = nullptr;
+    QTableWidget* m_valueGrid = nullptr;
+    QSpinBox* m_skipStart = nullptr;
+    QSpinBox* m_skipEnd = nullptr;
+    QLineEdit* m_delimiter = nullptr;
+    QLineEdit* m_quote = nullptr;
+    QComboBox* m_encoding = nullptr;
+    QCheckBox* m_dos = nullptr;
+    QCheckBox* m_firstRowNames = nullptr;
+    bool m_showing = false;
+};

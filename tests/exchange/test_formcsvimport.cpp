@@ -1,0 +1,106 @@
+// The CSV dialog with real files: the encoding guessed and offered, the columns mapped by
+// their drop-downs, the setting kept and found again by the header names of the next file,
+// and the rows "Importieren" builds.
+
+#include "exchange/stammdatenimport.h"
+#include "exchange/ui/formcsvimport.h"
+#include "database/data.h"
+#include "tests/support/testdata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kSection = u"CSV Import Personal"_s;
+
+class CsvDialog : public ::testing::Test
+{
+protected:
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    std::unique_ptr<TFormCSVImport> dialog()
+    {
+        return std::make_unique<TFormCSVImport>(t.data->Setup(), u"Import von Personaldaten"_s, PersonalImportFields(), kSection);
+    }
+
+    QTemporaryDir m_dir;
+    testing_support::TestData t;
+};
+
+TEST_F(CsvDialog, AWindowsFileIsReadMappedAndItsSettingFoundAgainByTheHeaders)
+{
+    // An export of a spreadsheet in Windows-1252 with CR LF and an empty last column.
+    const QString first = file(u"personal.csv"_s, u"Nr;Nachname;Vorname;Eintritt;\r\n12;Müller;Jürgen;01.04.2015;\r\n"
+                                                   "13;Weiß;Gül;01.01.2020;\r\n"_s.toLatin1());
+    auto d = dialog();
+    ASSERT_TRUE(d->LoadFile(first));
+    EXPECT_EQ(d->encodingBox()->currentText(), u"Windows-1252 (ANSI)"_s);
+    EXPECT_TRUE(d->okButton()->isEnabled());
+    EXPECT_EQ(d->valueGrid()->columnCount(), 5);
+    EXPECT_EQ(d->valueGrid()->item(2, 1)->text(), u"Müller"_s);
+    d->firstRowNamesBox()->setChecked(true);
+    d->MapColumn(1, u"PersNr"_s);
+    d->MapColumn(2, u"Name"_s);
+    d->MapColumn(3, u"Vorname"_s);
+    d->MapColumn(4, u"Eintrittsdatum"_s);
+    auto* box = qobject_cast<QComboBox*>(d->valueGrid()->cellWidget(0, 1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), u"Name"_s);
+    EXPECT_EQ(d->fieldGrid()->item(0, int(PersonalImportFields().indexOf(u"Name"_s)))->text(), u"2"_s);
+    d->SaveSetting(u"Lohnbüro"_s);
+    d->accept();
+    ASSERT_EQ(d->rows().size(), 2);
+    EXPECT_EQ(d->rows()[0].mid(0, 4), (QStringList{u"Müller"_s, u"Jürgen"_s, u"12"_s, u"01.04.2015"_s}));
+
+    // Next month's file has its columns in another order, in UTF-8 with BOM and LF.
+    const QString second = file(u"personal2.csv"_s, "\xEF\xBB\xBF" + u"Eintritt;Vorname;Nachname;Nr\n01.05.2026;Jörg;Groß;14\n"_s.toUtf8());
+    auto again = dialog();
+    ASSERT_TRUE(again->ApplySetting(u"Lohnbüro"_s));
+    ASSERT_TRUE(again->LoadFile(second));
+    EXPECT_EQ(again->encodingBox()->currentText(), u"UTF-8"_s);
+    again->accept();
+    ASSERT_EQ(again->rows().size(), 1);
+    EXPECT_EQ(again->rows()[0].mid(0, 4), (QStringList{u"Groß"_s, u"Jörg"_s, u"14"_s, u"01.05.2026"_s}));
+    EXPECT_EQ(CsvSettingNames(t.data->Setup(), kSection), QStringList{u"Lohnbüro"_s});
+}
+
+TEST_F(CsvDialog, ATabFileWithAnEmptyFirstColumnKeepsItsColumns)
+{
+    const QString path = file(u"tab.txt"_s, "\t12\tMeier\tJan\n\t13\tKrause\tEva\n");
+    auto d = dialog();
+    d->delimiterField()->setText(u"Tab"_s);
+    emit d->delimiterField()->textEdited(u"Tab"_s);
+    ASSERT_TRUE(d->LoadFile(path));
+    d->MapColumn(2, u"PersNr"_s);
+    d->MapColumn(3, u"Name"_s);
+    d->accept();
+    ASSERT_EQ(d->rows().size(), 2);
+    EXPECT_EQ(d->rows()[1][0], u"Krause"_s);
+    EXPECT_EQ(d->rows()[1][2], u"13"_s);
+}
+
+TEST_F(CsvDialog, AFileThatCannotBeReadIsToldAndNothingIsOffered)
+{
+    auto d = dialog();
+    EXPECT_FALSE(d->LoadFile(m_dir.filePath(u"fehlt.csv"_s)));
+    ASSERT_EQ(t.msgs.errors().size(), 1);
+    EXPECT_TRUE(t.msgs.errors()[0].startsWith(u"Die Datei "_s));
+    EXPECT_FALSE(d->okButton()->isEnabled());
+}
+
+} // namespace
