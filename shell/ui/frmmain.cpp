@@ -1,5 +1,6 @@
 #include "shell/ui/frmmain.h"
 
+#include "absences/ui/frmabwesenheiten.h"
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/programfolder.h"
@@ -66,7 +67,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actZeitmodelle", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
-    "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
+    "actLohnarten", "actKontenUmbuchen", "actUrlaub", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
@@ -190,6 +191,7 @@ void TFrmMain::connectActions()
     on("actHandbuchung", [this] { runWindow([this] { TFrmHandbuchung::Execute(m_data, this); }); });
     on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
     on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
+    on("actVerwAbwesenheiten", [this] { runWindow([this] { TFRmAbwesenheiten::Execute(m_data, m_user, this); }); });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });
