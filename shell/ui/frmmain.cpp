@@ -1,6 +1,7 @@
 #include "shell/ui/frmmain.h"
 
 #include "absences/ui/frmabwesenheiten.h"
+#include "absences/ui/frmplanurlaub.h"
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/programfolder.h"
@@ -67,7 +68,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actZeitmodelle", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
-    "actLohnarten", "actKontenUmbuchen", "actUrlaub", "actUeberstunden",
+    "actLohnarten", "actKontenUmbuchen", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
@@ -192,6 +193,7 @@ void TFrmMain::connectActions()
     on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
     on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
     on("actVerwAbwesenheiten", [this] { runWindow([this] { TFRmAbwesenheiten::Execute(m_data, m_user, this); }); });
+    on("actUrlaub", [this] { runWindow([this] { TFrmPlanUrlaub::Execute(m_data, m_user, this); }); });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });
