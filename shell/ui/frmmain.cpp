@@ -1,7 +1,9 @@
 #include "shell/ui/frmmain.h"
 
 #include "absences/ui/frmabwesenheiten.h"
+#include "absences/ui/frmkontoumbuch.h"
 #include "absences/ui/frmplanurlaub.h"
+#include "absences/ui/frmueberstunden.h"
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/programfolder.h"
@@ -68,7 +70,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actZeitmodelle", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
-    "actLohnarten", "actKontenUmbuchen", "actUeberstunden",
+    "actLohnarten",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
@@ -194,6 +196,8 @@ void TFrmMain::connectActions()
     on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
     on("actVerwAbwesenheiten", [this] { runWindow([this] { TFRmAbwesenheiten::Execute(m_data, m_user, this); }); });
     on("actUrlaub", [this] { runWindow([this] { TFrmPlanUrlaub::Execute(m_data, m_user, this); }); });
+    on("actUeberstunden", [this] { runWindow([this] { TFRmUeberstunden::Execute(m_data, m_user, this); }); });
+    on("actKontenUmbuchen", [this] { runWindow([this] { TFrmKontoUmbuch::Execute(m_data, this); }); });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });
