@@ -205,7 +205,7 @@ void saveAbsenceWindows(TData& data, TUserData& user, int employeeId, const QStr
     save(overtime, folder, QStringLiteral("ueberstunden.png"));
     overtime.close();
 
-    TFrmKontoUmbuch transfers(data);
+    TFrmKontoUmbuch transfers(data, user);
     transfers.show();
     transfers.picker()->SelectEmployee(employeeId);
     transfers.fromBox()->setCurrentIndex(transfers.fromBox()->findText(QStringLiteral("Überstunden")));

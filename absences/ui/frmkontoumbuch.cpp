@@ -2,6 +2,7 @@
 
 #include "database/data.h"
 #include "database/formatting.h"
+#include "database/userdata.h"
 #include "widgets/datetimefield.h"
 #include "widgets/framemitarbeiter.h"
 #include "widgets/lookupcombo.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+constexpr int kRightsArea = 10;
 constexpr int kHoursLength = 8;
 constexpr int kHoursAndMinutes = 1;
 
@@ -31,7 +33,7 @@ int chosenAccount(const QComboBox* box)
 
 } // namespace
 
-TFrmKontoUmbuch::TFrmKontoUmbuch(TData& data, QWidget* parent)
+TFrmKontoUmbuch::TFrmKontoUmbuch(TData& data, TUserData& currentUser, QWidget* parent)
     : TBaseForm(QStringLiteral("TFrmKontoUmbuch"), parent), m_data(data), m_transfers(data),
       m_picker(new TFrameMitarbeiter(data, this))
 {
@@ -64,15 +66,16 @@ TFrmKontoUmbuch::TFrmKontoUmbuch(TData& data, QWidget* parent)
     connect(m_day, &TDateTimeField::dateChanged, this, &TFrmKontoUmbuch::showBalances);
     connect(m_from, &QComboBox::currentIndexChanged, this, &TFrmKontoUmbuch::showBalances);
     connect(m_to, &QComboBox::currentIndexChanged, this, &TFrmKontoUmbuch::showBalances);
+    m_transfer->setEnabled(currentUser.HasRight(kRightsArea, kRightInsert));
     showBalances();
     resize(1000, 480);
 }
 
 TFrmKontoUmbuch::~TFrmKontoUmbuch() = default;
 
-void TFrmKontoUmbuch::Execute(TData& data, QWidget* parent)
+void TFrmKontoUmbuch::Execute(TData& data, TUserData& currentUser, QWidget* parent)
 {
-    (new TFrmKontoUmbuch(data, parent))->ShowModal();
+    (new TFrmKontoUmbuch(data, currentUser, parent))->ShowModal();
 }
 
 void TFrmKontoUmbuch::createToolBar()
@@ -153,6 +156,8 @@ void TFrmKontoUmbuch::showBalances()
 
 bool TFrmKontoUmbuch::Transfer()
 {
+    if (!m_transfer->isEnabled())
+        return false;
     if (m_day->hasFocus() && !m_day->commit())
         return false;
     const TUmbuchung transfer{m_picker->CurrentMaId(), m_day->date(), chosenAccount(m_from), chosenAccount(m_to),

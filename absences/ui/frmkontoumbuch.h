@@ -10,19 +10,21 @@ class QPushButton;
 class TData;
 class TDateTimeField;
 class TFrameMitarbeiter;
+class TUserData;
 
 // "Umbuchungen Zeitkonto": the employee picker, the booking day, the two time accounts with
 // their balances on that day, the hours and the button "Umbuchen", which books the hours
-// from the one account to the other.
+// from the one account to the other. "Umbuchen" writes postings and so needs the insert
+// right of the transfers' rights area.
 class TFrmKontoUmbuch : public TBaseForm
 {
     Q_OBJECT
 public:
-    explicit TFrmKontoUmbuch(TData& data, QWidget* parent = nullptr);
+    TFrmKontoUmbuch(TData& data, TUserData& currentUser, QWidget* parent = nullptr);
     ~TFrmKontoUmbuch() override;
 
     // Opens the window modally and frees it when it closes.
-    static void Execute(TData& data, QWidget* parent);
+    static void Execute(TData& data, TUserData& currentUser, QWidget* parent);
 
     // "Umbuchen". True when the transfer was written.
     bool Transfer();

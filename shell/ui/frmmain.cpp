@@ -197,7 +197,7 @@ void TFrmMain::connectActions()
     on("actVerwAbwesenheiten", [this] { runWindow([this] { TFRmAbwesenheiten::Execute(m_data, m_user, this); }); });
     on("actUrlaub", [this] { runWindow([this] { TFrmPlanUrlaub::Execute(m_data, m_user, this); }); });
     on("actUeberstunden", [this] { runWindow([this] { TFRmUeberstunden::Execute(m_data, m_user, this); }); });
-    on("actKontenUmbuchen", [this] { runWindow([this] { TFrmKontoUmbuch::Execute(m_data, this); }); });
+    on("actKontenUmbuchen", [this] { runWindow([this] { TFrmKontoUmbuch::Execute(m_data, m_user, this); }); });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });

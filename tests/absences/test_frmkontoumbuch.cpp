@@ -3,6 +3,7 @@
 // transfer that changes both balances.
 
 #include "absences/ui/frmkontoumbuch.h"
+#include "database/userdata.h"
 #include "tests/absences/absencefixture.h"
 #include "widgets/datetimefield.h"
 #include "widgets/framemitarbeiter.h"
@@ -42,6 +43,7 @@ protected:
                                                QStringLiteral("KTD_DAUER"), 600});
         t.data->LoadLookupLists();
         t.msgs.clear();
+        user.SetAdmin(true);
     }
     void TearDown() override
     {
@@ -51,7 +53,7 @@ protected:
 
     TFrmKontoUmbuch& open()
     {
-        window = std::make_unique<TFrmKontoUmbuch>(*t.data);
+        window = std::make_unique<TFrmKontoUmbuch>(*t.data, user);
         window->show();
         return *window;
     }
@@ -61,6 +63,7 @@ protected:
     QTemporaryDir m_config;
     TestData t;
     AbsenceData fixture{t};
+    TUserData user;
     std::unique_ptr<TFrmKontoUmbuch> window;
 };
 
@@ -99,6 +102,23 @@ TEST_F(TransferWindow, UmbuchenWarnsAboutZeroHoursAndOtherwiseMovesTheTime)
     EXPECT_TRUE(w.hoursField()->text().isEmpty());
     ASSERT_EQ(t.msgs.entries().size(), 1);
     EXPECT_EQ(t.msgs.entries()[0].kind, MsgKind::Information);
+}
+
+TEST_F(TransferWindow, UmbuchenNeedsTheInsertRightOfTheTransfers)
+{
+    user.Assign(1, QStringLiteral("Clerk"), QString(), false);
+    user.SetRights(10, kRightRead);
+    TFrmKontoUmbuch& w = open();
+    EXPECT_FALSE(w.transferButton()->isEnabled());
+    ASSERT_TRUE(w.picker()->SelectEmployee(kAdler));
+    choose(w.fromBox(), 2);
+    choose(w.toBox(), 3);
+    w.hoursField()->setText(QStringLiteral("1"));
+    EXPECT_FALSE(w.Transfer());
+    EXPECT_EQ(t.rows(QStringLiteral("SELECT COUNT(*) FROM KONTENDAT")).value(0).value(0).toInt(), 1);
+    window.reset();
+    user.SetRights(10, kRightRead | kRightInsert);
+    EXPECT_TRUE(open().transferButton()->isEnabled());
 }
 
 } // namespace
