@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 #include <algorithm>
@@ -40,6 +41,22 @@ double ParseNumber(const QString& text)
     bool ok = false;
     const double value = cleaned.toDouble(&ok);
     return ok ? value : 0.0;
+}
+
+bool ReadNumber(const QString& text, double& value)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return false;
+    QString cleaned = trimmed;
+    cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double read = cleaned.toDouble(&ok);
+    if (!ok)
+        return false;
+    value = read;
+    return true;
 }
 
 int ParseLeadingInt(const QString& text)

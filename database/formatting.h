@@ -16,6 +16,11 @@ void UseGermanLocale();
 // 0 when no number remains.
 double ParseNumber(const QString& text);
 
+// A text that is a number and nothing else: blanks around it, an optional sign, digits and
+// at most one decimal mark, "." or "," ("27,5", "7.5", "-3", ",5"). False, with `value`
+// untouched, for anything else, an empty text included.
+bool ReadNumber(const QString& text, double& value);
+
 // The integer at the start of a text after skipping everything up to the first sign or
 // digit; 0 when there is none.
 int ParseLeadingInt(const QString& text);

@@ -3,6 +3,7 @@
 #include "database/messages.h"
 #include "database/sqlaccess.h"
 #include "database/tquery.h"
+#include "engine/feiertagtabelle.h"
 
 #include <algorithm>
 
@@ -83,4 +84,23 @@ bool TFeiertag::IsHoliday(TimeMs moment) const
     if (moment == tv::kUnset)
         return false;
     return IsHoliday(tv::toDate(moment));
+}
+
+QList<TFreierTag> ActiveDaysOff(TSqlAccess& sql, int year)
+{
+    QList<TFreierTag> days;
+    if (sql.IBSelect(QStringLiteral("SELECT DATUM, SORTDATE, BEZ, ART FROM FEIERTAG"
+                                    " WHERE JAHR = ? AND AKTIV = 1 ORDER BY SORTDATE"),
+                     {year})
+        == 0)
+        return days;
+    TQuery& q = sql.Query();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QDate date = rowDate(q);
+        if (date.isValid())
+            days.append({date, q.FieldByName(QStringLiteral("BEZ")).toString().trimmed(),
+                         q.FieldByName(QStringLiteral("ART")).toInt() == kArtSchliesstag});
+    }
+    sql.IBCloseSelect();
+    return days;
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QSet>
+#include <QString>
 
 class TSqlAccess;
 
@@ -51,6 +52,19 @@ private:
     QSet<int> m_readYears;
     QList<TFeiertagDat> m_holidays;
 };
+
+// One active row of the holiday table with its name, as the year planners mark it.
+struct TFreierTag
+{
+    QDate Datum;
+    QString Bez;
+    bool Schliesstag = false;  // ART 2, a closing day entered by hand; else a statutory holiday
+};
+
+// The active holidays and closing days of `year` in date order. Unlike LoadYear it tells
+// nothing about a year without rows (the list is then empty); a statement error is reported
+// by the shared SQL operations and gives an empty list.
+QList<TFreierTag> ActiveDaysOff(TSqlAccess& sql, int year);
 
 // The error box of a year without any active holiday.
 QString HolidaysNotLoadedText(int year);

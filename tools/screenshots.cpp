@@ -6,8 +6,17 @@
 // Runs on the offscreen platform (no display needed). The windows are the real ones, on a
 // fresh database in a temporary program folder filled by the demo data generator.
 
+#include "absences/abwesenheiten.h"
+#include "absences/kontoumbuchung.h"
+#include "absences/ueberstunden.h"
+#include "absences/ui/frmabwesenheiten.h"
+#include "absences/ui/frmkontoumbuch.h"
+#include "absences/ui/frmplanurlaub.h"
+#include "absences/ui/frmueberstunden.h"
+#include "absences/urlaubsverwaltung.h"
 #include "database/data.h"
 #include "database/deliveredfiles.h"
+#include "database/formatting.h"
 #include "shell/useradmin.h"
 #include "database/userdata.h"
 #include "shell/ui/dbpatheditform.h"
@@ -35,18 +44,23 @@
 #include "tools/demodata.h"
 #include "widgets/kindbutton.h"
 #include "widgets/viewwork.h"
+#include "widgets/framemitarbeiter.h"
+#include "widgets/yearplanner.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -163,12 +177,105 @@ void saveEmployeeWindows(TData& data, int employeeId, const QString& folder)
     save(picker, folder, QStringLiteral("mitarbeiterauswahl.png"));
 }
 
+// Absence kinds with their colours, two time accounts, and a year of absences, vacation,
+// overtime approvals and account postings of one employee.
+void fillAbsences(TData& data, int employeeId, TUserData& user)
+{
+    const struct { int id; const char16_t* name; int color; } kinds[] = {
+        {90001, u"Krank", 0x0000FF}, {90002, u"Schulung", 0x0080FF}, {90003, u"Kur", 0x800080},
+        {90004, u"Arztbesuch", 0x00C0C0}, {90005, u"Sonderurlaub", 0},
+    };
+    data.BeginWork();
+    for (const auto& kind : kinds)
+        data.Sql.IBInsert(QStringLiteral("ANWESABW"),
+                          {QStringLiteral("ANWABW_ID"), kind.id, QStringLiteral("KONTO_NR"), 0, QStringLiteral("ANWABW_TYP"), 0,
+                           QStringLiteral("ANWABW_BEZ"), QString::fromUtf16(kind.name), QStringLiteral("COLOR"), kind.color});
+    data.Sql.IBInsert(QStringLiteral("ZEITKONTEN"), {QStringLiteral("KNTO_ID"), 90011, QStringLiteral("KNTO_NR"), 1,
+                                                     QStringLiteral("KNTO_NAME"), QStringLiteral("Überstunden")});
+    data.Sql.IBInsert(QStringLiteral("ZEITKONTEN"), {QStringLiteral("KNTO_ID"), 90012, QStringLiteral("KNTO_NR"), 2,
+                                                     QStringLiteral("KNTO_NAME"), QStringLiteral("Freizeitausgleich")});
+    data.Sql.IBInsert(QStringLiteral("KONTENDAT"),
+                      {QStringLiteral("KTD_ID"), 90021, QStringLiteral("KTD_MANR"), employeeId, QStringLiteral("KTD_DATE"),
+                       FirstOfCurrentMonth(), QStringLiteral("KTD_NR"), 1, QStringLiteral("KTD_DAUER"), 750});
+    data.CommitWork(true);
+    data.LoadLookupLists();
+
+    const int year = QDate::currentDate().year();
+    const auto day = [year](int month, int d) { return QDate(year, month, d); };
+    TAbwesenheiten absences(data);
+    absences.Book(employeeId, 90001, QStringLiteral("8"), day(1, 12), day(1, 16));
+    absences.Book(employeeId, 90002, QStringLiteral("4"), day(3, 3), day(3, 5));
+    absences.Book(employeeId, 90003, QStringLiteral("8"), day(5, 4), day(5, 22));
+    absences.Book(employeeId, 90004, QStringLiteral("2,5"), day(9, 8), day(9, 8));
+    absences.Book(employeeId, 90005, QString(), day(10, 23), day(10, 23));
+    TUrlaubsverwaltung vacation(data);
+    // Last year's account with 12 of 30 days taken: 18 are carried over.
+    data.Sql.IBInsert(QStringLiteral("URLAUB"),
+                      {QStringLiteral("UR_ID"), 90031, QStringLiteral("MA_ID"), employeeId, QStringLiteral("URLB_JAHR"), year - 1,
+                       QStringLiteral("URLB_ANZTAGE"), 30, QStringLiteral("URLB_VORJAHR"), 0, QStringLiteral("URLB_VERFG"), 12,
+                       QStringLiteral("URLB_VERFALL"), day(6, 30)},
+                      true);
+    vacation.OpenYear(employeeId, year);
+    vacation.Mark(employeeId, QStringLiteral("30"), day(2, 16), day(2, 20), TUrlaubsart::Genommen);
+    vacation.Mark(employeeId, QStringLiteral("30"), day(7, 20), day(8, 7), TUrlaubsart::Genommen);
+    vacation.Mark(employeeId, QStringLiteral("30"), day(12, 28), day(12, 31), TUrlaubsart::Geplant);
+
+    TUeberstunden approvals(data, user);
+    approvals.SetEmployee(employeeId);
+    for (const auto& [first, last, approved] : {std::tuple{day(3, 2), day(3, 27), day(2, 25)},
+                                                std::tuple{day(11, 2), day(11, 30), day(10, 28)}}) {
+        const int row = approvals.NewEntry(approved);
+        approvals.SetDate(row, TUeberstunden::kBegin, first, approved);
+        approvals.SetDate(row, TUeberstunden::kEnd, last, approved);
+        approvals.Save();
+    }
+}
+
+void saveAbsenceWindows(TData& data, TUserData& user, int employeeId, const QString& folder)
+{
+    fillAbsences(data, employeeId, user);
+    const int year = QDate::currentDate().year();
+
+    TFRmAbwesenheiten absences(data, user);
+    absences.show();
+    absences.picker()->SelectEmployee(employeeId);
+    absences.Refresh();
+    absences.reasonBox()->setCurrentIndex(absences.reasonBox()->findText(QStringLiteral("Schulung")));
+    absences.planner()->setSelection(QDate(year, 6, 15), QDate(year, 6, 19));
+    save(absences, folder, QStringLiteral("abwesenheiten.png"));
+    absences.close();
+
+    TFrmPlanUrlaub vacation(data, user);
+    vacation.show();
+    vacation.picker()->SelectEmployee(employeeId);
+    vacation.Refresh();
+    vacation.planner()->setSelection(QDate(year, 10, 5), QDate(year, 10, 9));
+    save(vacation, folder, QStringLiteral("urlaub.png"));
+    vacation.close();
+
+    TFRmUeberstunden overtime(data, user);
+    overtime.show();
+    overtime.picker()->SelectEmployee(employeeId);
+    save(overtime, folder, QStringLiteral("ueberstunden.png"));
+    overtime.close();
+
+    TFrmKontoUmbuch transfers(data, user);
+    transfers.show();
+    transfers.picker()->SelectEmployee(employeeId);
+    transfers.fromBox()->setCurrentIndex(transfers.fromBox()->findText(QStringLiteral("Überstunden")));
+    transfers.toBox()->setCurrentIndex(transfers.toBox()->findText(QStringLiteral("Freizeitausgleich")));
+    transfers.hoursField()->setText(QStringLiteral("2,5"));
+    save(transfers, folder, QStringLiteral("konten-umbuchen.png"));
+    transfers.close();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseGermanLocale();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallwerk"));
     if (argc < 2) {
@@ -188,7 +295,7 @@ int main(int argc, char* argv[])
         return 1;
     DemoOptions options;
     options.employees = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;
-    GenerateDemoData(data, options);
+    const DemoSummary demo = GenerateDemoData(data, options);
     data.LoadLookupLists();  // as the start of the program does
     TUserData current;
     TUserRecord admin;
@@ -272,6 +379,7 @@ int main(int argc, char* argv[])
     saveTimeModelWindows(data, main.currentUser(), folder);
     if (main.employeeModel().rowCount() > 0)
         saveEmployeeWindows(data, main.employeeModel().value(0, QStringLiteral("MA_ID")).toInt(), folder);
+    saveAbsenceWindows(data, main.currentUser(), demo.firstEmployeeId, folder);
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));

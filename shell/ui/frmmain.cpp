@@ -1,5 +1,9 @@
 #include "shell/ui/frmmain.h"
 
+#include "absences/ui/frmabwesenheiten.h"
+#include "absences/ui/frmkontoumbuch.h"
+#include "absences/ui/frmplanurlaub.h"
+#include "absences/ui/frmueberstunden.h"
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/programfolder.h"
@@ -69,7 +73,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
-    "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
+    "actLohnarten",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actBasiswerte", "actProgrammdesign",
@@ -211,6 +215,10 @@ void TFrmMain::connectActions()
         const QString caption = action(QStringLiteral("actExport2MeboLohn"))->text().remove(QLatin1Char('&'));
         runWindow([this, caption] { TfrmExport2MeboLohn::Execute(m_data, caption, this); });
     });
+    on("actVerwAbwesenheiten", [this] { runWindow([this] { TFRmAbwesenheiten::Execute(m_data, m_user, this); }); });
+    on("actUrlaub", [this] { runWindow([this] { TFrmPlanUrlaub::Execute(m_data, m_user, this); }); });
+    on("actUeberstunden", [this] { runWindow([this] { TFRmUeberstunden::Execute(m_data, m_user, this); }); });
+    on("actKontenUmbuchen", [this] { runWindow([this] { TFrmKontoUmbuch::Execute(m_data, m_user, this); }); });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });

@@ -104,6 +104,21 @@ TEST(Parsing, ParseNumberTakesTheLastSeparatorAsDecimal)
         EXPECT_DOUBLE_EQ(ParseNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+TEST(Parsing, ReadNumberTakesANumberAndNothingElse)
+{
+    struct Case { const char* text; bool read; double value; };
+    const Case cases[] = {
+        {"27,5", true, 27.5}, {" 27.5 ", true, 27.5}, {"-3", true, -3.0}, {"+2,25", true, 2.25}, {",5", true, 0.5},
+        {"8,", true, 8.0},    {"0", true, 0.0},       {"", false, 0},     {" ", false, 0},       {"27,5 Tage", false, 0},
+        {"1.234,5", false, 0}, {"acht", false, 0},   {"1e3", false, 0},  {"-", false, 0},       {"٣", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -99;
+        EXPECT_EQ(ReadNumber(QString::fromUtf8(c.text), value), c.read) << c.text;
+        EXPECT_DOUBLE_EQ(value, c.read ? c.value : -99) << c.text;
+    }
+}
+
 TEST(Parsing, ParseLeadingIntSkipsToTheFirstNumber)
 {
     struct Case { const char* text; int value; };

@@ -560,3 +560,28 @@ TEST_F(StoredHolidays, AYearWithoutActiveRowsIsReportedOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The days off the year planners mark: the active rows of the year with their names, a
+// closing day told from a statutory holiday; nothing said about a year without rows.
+TEST_F(StoredHolidays, TheDaysOffOfAYearAreItsActiveRowsWithTheirNames)
+{
+    generate(2024, kSachsen);
+    closingDay(QStringLiteral("Betriebsruhe"), {2024, 12, 27}, true);
+    closingDay(QStringLiteral("Inventur"), {2024, 12, 30}, false);
+    closingDay(QStringLiteral("Betriebsausflug"), {2025, 6, 13}, true);
+    const QList<TFreierTag> days = ActiveDaysOff(sql(), 2024);
+    QStringList found;
+    for (const TFreierTag& day : days)
+        found << text(day.Datum) + QLatin1Char(' ') + day.Bez + (day.Schliesstag ? QStringLiteral(" (Schließtag)") : QString());
+    EXPECT_EQ(found.size(), int(std::ranges::count_if(GenerateHolidayTable(2024, kSachsen), &THolidayEntry::Active)) + 1);
+    EXPECT_TRUE(found.contains(QStringLiteral("20.11.2024 Buß- und Bettag")));
+    EXPECT_TRUE(found.contains(QStringLiteral("27.12.2024 Betriebsruhe (Schließtag)")));
+    EXPECT_FALSE(found.contains(QStringLiteral("06.01.2024 Heilige 3 Könige")));  // inactive in Sachsen
+    EXPECT_EQ(found.first(), QStringLiteral("01.01.2024 Neujahr"));
+    EXPECT_TRUE(ActiveDaysOff(sql(), 2023).isEmpty());
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
