@@ -1,6 +1,8 @@
 #include "exchange/ui/formcsvimport.h"
 
 #include "database/messages.h"
+#include "exchange/lohnexport.h"
+#include "widgets/formbehaviour.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,8 +89,55 @@ TFormCSVImport::TFormCSVImport(TSetup& setup, const QString& title, const QStrin
                                             QStringLiteral("Import-Datei (*.csv *.txt);;CSV-Datei (*.csv);;Text-Datei (*.txt);;"
                                                            "Alle Datei (*)"));
     };
+    const QString cseFilter = QStringLiteral("CSV-Einstellungen (*.cse);;alle Datei (*)");
+    askSettingsFileToWrite = [this, cseFilter](const QString& proposal) {
+        // The question about an existing file is the program's own, below.
+        return QFileDialog::getSaveFileName(this, windowTitle(), proposal, cseFilter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    askSettingsFileToRead = [this, cseFilter] { return QFileDialog::getOpenFileName(this, windowTitle(), QString(), cseFilter); };
     showFields();
     resize(900, 600);
+}
+
+bool TFormCSVImport::ExportSetting(const QString& path)
+{
+    if (QFileInfo::exists(path)
+        && messages().confirm(QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\rWollen Sie vorhandene Datei ersetzen?")
+                                  .arg(path),
+                              MsgButton::Ok | MsgButton::Cancel, MsgButton::Cancel)
+               != MsgButton::Ok)
+        return false;
+    SaveSetting(settingName().isEmpty() ? QFileInfo(path).completeBaseName() : settingName());
+    const QString reason = WriteFileAtomically(path, EncodeCsvSetting(m_mapping));
+    if (!reason.isEmpty()) {
+        messages().error(reason);
+        return false;
+    }
+    return true;
+}
+
+bool TFormCSVImport::ImportSetting(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages().error(QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(path, file.errorString()));
+        return false;
+    }
+    TCsvMapping read = m_mapping;
+    if (!ApplyCsvSetting(file.readAll(), read)) {
+        messages().error(QStringLiteral("Die Datei %1 enthält keine CSV-Einstellungen.").arg(path));
+        return false;
+    }
+    const QStringList taken = CsvSettingNames(m_setup, m_section);
+    const QString base = QFileInfo(path).completeBaseName();
+    QString name = base;
+    for (int n = 1; taken.contains(name); ++n)
+        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    SaveCsvSetting(m_setup, m_section, name, read);
+    if (m_settings->findText(name) < 0)
+        m_settings->addItem(name);
+    return ApplySetting(name);
 }
 
 void TFormCSVImport::buildToolBar()
@@ -120,6 +169,17 @@ void TFormCSVImport::buildToolBar()
         m_settings->setCurrentIndex(-1);
     });
     remove->setEnabled(m_settings->count() > 0);
+    bar->addAction(QStringLiteral("Import"), this, [this] {
+        const QString path = askSettingsFileToRead();
+        if (!path.isEmpty())
+            ImportSetting(path);
+    });
+    bar->addAction(QStringLiteral("Export"), this, [this] {
+        const QString path = askSettingsFileToWrite(settingName() + QStringLiteral(".cse"));
+        if (!path.isEmpty())
+            ExportSetting(path);
+    });
+    bar->addAction(QStringLiteral("Hilfe"), this, [this] { behaviour().showHelp(); });
     connect(m_settings, &QComboBox::currentTextChanged, remove, [this, remove] { remove->setEnabled(m_settings->count() > 0); });
     contentLayout()->addWidget(bar);
 }

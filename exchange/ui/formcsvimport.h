@@ -29,6 +29,10 @@ public:
     // Applies a named setting; false when there is none of that name.
     bool ApplySetting(const QString& name);
     void SaveSetting(const QString& name);
+    // A setting to and from a ".cse" file: the export stores it under the current name too;
+    // the import names it after the file (with " (n)" while that name is taken) and applies it.
+    bool ExportSetting(const QString& path);
+    bool ImportSetting(const QString& path);
     // The setting applied or saved last.
     QString settingName() const;
 
@@ -38,8 +42,10 @@ public:
     // The rows "Importieren" built.
     const QList<QStringList>& rows() const { return m_rows; }
 
-    // Asks for the file to open; replaced by tests.
+    // Ask for the file to open, and for the settings file to write or read; replaced by tests.
     std::function<QString()> askFileName;
+    std::function<QString(const QString& proposal)> askSettingsFileToWrite;
+    std::function<QString()> askSettingsFileToRead;
 
     QTableWidget* fieldGrid() const { return m_fieldGrid; }
     QTableWidget* valueGrid() const { return m_valueGrid; }

@@ -5,6 +5,7 @@
 #include "exchange/stammdatenimport.h"
 #include "exchange/ui/formcsvimport.h"
 #include "database/data.h"
+#include "database/messages.h"
 #include "tests/support/testdata.h"
 
 #include <QCheckBox>
@@ -77,6 +78,26 @@ TEST_F(CsvDialog, AWindowsFileIsReadMappedAndItsSettingFoundAgainByTheHeaders)
     ASSERT_EQ(again->rows().size(), 1);
     EXPECT_EQ(again->rows()[0].mid(0, 4), (QStringList{u"Groß"_s, u"Jörg"_s, u"14"_s, u"01.05.2026"_s}));
     EXPECT_EQ(CsvSettingNames(t.data->Setup(), kSection), QStringList{u"Lohnbüro"_s});
+}
+
+TEST_F(CsvDialog, ASettingTravelsInACseFileAndIsNamedAfterIt)
+{
+    auto d = dialog();
+    d->MapColumn(3, u"Name"_s);
+    d->settingsBox()->setCurrentText(u"Büro"_s);
+    const QString path = m_dir.filePath(u"monat.cse"_s);
+    ASSERT_TRUE(d->ExportSetting(path));
+    t.msgs.answer(MsgButton::Cancel);
+    EXPECT_FALSE(d->ExportSetting(path)) << "an existing file is replaced only after the question";
+    EXPECT_TRUE(t.msgs.texts().first().startsWith(u"Die Datei \""_s));
+
+    auto other = dialog();
+    ASSERT_TRUE(other->ImportSetting(path));
+    ASSERT_TRUE(other->ImportSetting(path));
+    EXPECT_EQ(CsvSettingNames(t.data->Setup(), kSection), (QStringList{u"Büro"_s, u"monat"_s, u"monat (1)"_s}));
+    EXPECT_EQ(other->settingName(), u"monat (1)"_s);
+    EXPECT_EQ(other->mapping().columns.value(int(PersonalImportFields().indexOf(u"Name"_s))), 3);
+    EXPECT_FALSE(other->ImportSetting(m_dir.filePath(u"fehlt.cse"_s)));
 }
 
 TEST_F(CsvDialog, ATabFileWithAnEmptyFirstColumnKeepsItsColumns)
