@@ -23,11 +23,17 @@
 #include "shell/ui/formaccess.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/querygrid.h"
+#include "engine/abrechenlauf.h"
+#include "engine/zeitmodell.h"
 #include "engine/ui/frmfeiertage.h"
 #include "engine/ui/frmhandbuchung.h"
 #include "engine/ui/frmeditzeitscheibe.h"
 #include "engine/ui/frmzeitabrechnung.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
+#include "exchange/stammdatenimport.h"
+#include "exchange/ui/formcsvimport.h"
+#include "exchange/ui/frmexport2mebolohn.h"
+#include "exchange/ui/frmexportlohn.h"
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmeditstammdaten.h"
 #include "masterdata/ui/frmzeitmodell.h"
@@ -42,6 +48,7 @@
 #include "terminal/ui/dlgcptsetup.h"
 #include "terminal/ui/frmcptterminal.h"
 #include "tools/demodata.h"
+#include "widgets/datetimefield.h"
 #include "widgets/kindbutton.h"
 #include "widgets/viewwork.h"
 #include "widgets/framemitarbeiter.h"
@@ -51,7 +58,9 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -269,6 +278,48 @@ void saveAbsenceWindows(TData& data, TUserData& user, int employeeId, const QStr
     transfers.close();
 }
 
+// The two export windows on the demo month, and the CSV dialog on a clerk's personnel file.
+void saveExchangeWindows(TData& data, const QDate& first, const QDate& last, const QString& folder)
+{
+    // The demo month evaluated, so that the exports have components to show.
+    TZeitmodell model(data.Sql);
+    TAbrechenlauf run(data, model);
+    run.RunBatch(0, first, last);
+    data.CommitWork(true);
+    TfrmExportLohn text(data);
+    text.fromField()->setDate(first);
+    text.toField()->setDate(last);
+    save(text, folder, QStringLiteral("export-lohn.png"));
+    text.close();
+    TfrmExport2MeboLohn xml(data, QStringLiteral("Export nach Mebo-Lohn/Brisol"));
+    xml.fromField()->setDate(first);
+    xml.toField()->setDate(last);
+    save(xml, folder, QStringLiteral("export-xml.png"));
+    xml.close();
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("personal.csv")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral("Nr;Nachname;Vorname;Eintritt;Straße;PLZ;Ort;Urlaub\r\n"
+                                  "1201;Müller;Jürgen;01.04.2015;Hauptstraße 5;02826;Görlitz;30\r\n"
+                                  "1202;Weiß;Gül;01.01.2020;\"Am Markt 1; Hinterhaus\";02826;Görlitz;28\r\n"
+                                  "1203;Groß;Björn;15.08.2022;;;;\r\n")
+                       .toLatin1());
+        file.close();
+    }
+    TFormCSVImport csv(data.Setup(), QStringLiteral("Import von Personaldaten"), PersonalImportFields(),
+                       QStringLiteral("CSV Import Personal"));
+    csv.LoadFile(file.fileName());
+    csv.firstRowNamesBox()->setChecked(true);
+    const QStringList fields{QStringLiteral("PersNr"), QStringLiteral("Name"), QStringLiteral("Vorname"),
+                             QStringLiteral("Eintrittsdatum"), QStringLiteral("Strasse"), QStringLiteral("PLZ"),
+                             QStringLiteral("Wohnort"), QStringLiteral("Urlaubsanspruch")};
+    for (int c = 0; c < fields.size(); ++c)
+        csv.MapColumn(c + 1, fields[c]);
+    save(csv, folder, QStringLiteral("csv-import.png"));
+    csv.close();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -380,6 +431,7 @@ int main(int argc, char* argv[])
     if (main.employeeModel().rowCount() > 0)
         saveEmployeeWindows(data, main.employeeModel().value(0, QStringLiteral("MA_ID")).toInt(), folder);
     saveAbsenceWindows(data, main.currentUser(), demo.firstEmployeeId, folder);
+    saveExchangeWindows(data, demo.first, demo.last, folder);
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));

@@ -147,6 +147,7 @@ QWidget* TfrmExport2MeboLohn::buildDataPage()
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_grid);
     return page;

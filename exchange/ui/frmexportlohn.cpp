@@ -78,6 +78,7 @@ TfrmExportLohn::TfrmExportLohn(TData& data, QWidget* parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     connect(m_from, &TDateTimeField::dateChanged, this, &TfrmExportLohn::requery);
     connect(m_to, &TDateTimeField::dateChanged, this, &TfrmExportLohn::requery);
     askFileName = [this](const QString& proposal) {
