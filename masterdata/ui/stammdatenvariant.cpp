@@ -1,5 +1,7 @@
 #include "masterdata/ui/stammdatenvariant.h"
 
+#include "masterdata/ui/stammdatenvarianten.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,7 +9,9 @@ namespace {
 // Every variant; a new table is one more entry here.
 QList<TStammdatenVariant>& variants()
 {
-    static QList<TStammdatenVariant> all{};
+    static QList<TStammdatenVariant> all{TarifVariant(),         KostenstellenVariant(), ZeitkontenVariant(),
+                                         AbwesenheitenVariant(), AnwesenheitenVariant(), GruppenVariant(),
+                                         LohnartenVariant(),     ZuschlaegeVariant()};
     return all;
 }
 

@@ -21,6 +21,7 @@
 #include "widgets/querygrid.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/formpasswordchange.h"
+#include "masterdata/ui/frmbasiswerte.h"
 #include "masterdata/ui/frmeditstammdaten.h"
 #include "shell/ui/uservariant.h"
 #include "terminal/ui/frmcptterminal.h"
@@ -64,12 +65,17 @@ const EmployeeColumn kEmployeeColumns[] = {
 
 // Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
-    "actBackup", "actRestore", "actZeitmodelle", "actTarife", "actZeitkonten",
-    "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
-    "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
+    "actBackup", "actRestore", "actZeitmodelle",
+    "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
-    "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
+    "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actProgrammdesign",
+};
+
+// The master tables of the "Stammdaten" menu, by action and table code.
+const struct { const char* action; char code; } kMasterTables[] = {
+    {"actTarife", 'T'},  {"actZuschlaege", 'U'},    {"actZeitkonten", 'Z'},    {"actKostenstellen", 'K'},
+    {"actGruppen", 'G'}, {"actAbwesenheiten", 'A'}, {"actAnwesenheiten", 'X'}, {"actLohnarten", 'L'},
 };
 } // namespace
 
@@ -182,6 +188,9 @@ void TFrmMain::connectActions()
     on("actChangeUser", [this] { runWindow([this] { Login(); }); });
     on("actChangePassword", [this] { onChangePassword(); });
     on("actUsers", [this] { onUsers(); });
+    for (const auto& table : kMasterTables)
+        on(table.action, [this, code = QLatin1Char(table.code)] { onMasterTable(code); });
+    on("actBasiswerte", [this] { runWindow([this] { TFrmBasisWerte::Execute(m_data, this); }); });
     on("actFeiertage", [this] {
         runWindow([this] { TFrmFeiertage::Execute(m_data, m_user, this); });
         m_data.LoadLookupLists();
@@ -538,6 +547,14 @@ void TFrmMain::onUsers()
     m_activeUsers = CountActiveUsers(m_data);
     m_data.LoadLookupLists();
     ApplyRights();
+}
+
+void TFrmMain::onMasterTable(QChar code)
+{
+    runWindow([this, code] { TFrmEditStammdaten::EditMasterTable(m_data, m_user, code, this); });
+    // The window reloaded the lists on closing; for these three the menu does it once more.
+    if (code == QLatin1Char('T') || code == QLatin1Char('U') || code == QLatin1Char('L'))
+        m_data.LoadLookupLists();
 }
 
 void TFrmMain::onHelpContents()

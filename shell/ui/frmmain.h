@@ -94,6 +94,8 @@ private:
     void onTogglePreview(bool checked);
     void onChangePassword();
     void onUsers();
+    // The master-table window for a table code; the lookup lists are reloaded afterwards.
+    void onMasterTable(QChar code);
     void onStartProgram(const QString& caption, const QString& path);
     void onRemoteSupport();
     void onProgramUpdate();
