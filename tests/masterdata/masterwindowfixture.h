@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ protected:
         m_window = std::make_unique<TFrmEditStammdaten>(*t.data, current);
         EXPECT_TRUE(m_window->SetupFor(QLatin1Char(code)));
         m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         return *m_window;
     }
     void trigger(const char* action) { m_window->action(QString::fromLatin1(action))->trigger(); }

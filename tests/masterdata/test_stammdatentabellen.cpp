@@ -282,6 +282,7 @@ TEST_F(MasterTables, TheLookupListsAreReloadedWhenTheWindowCloses)
 {
     EXPECT_TRUE(t.data->Lookups.Strings(QLatin1Char('T'), false).isEmpty());
     whenShown<TFrmEditStammdaten>([](TFrmEditStammdaten* w) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         w->action(u"actNew"_s)->trigger();
         QLineEdit* editor = typeIntoCell(w->editableGrid(), w->editableGrid()->currentRow(), 1, u"Metall"_s);
         if (editor)
