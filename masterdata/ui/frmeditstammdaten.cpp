@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kFrameWidth = 16;
 constexpr int kDefaultHeight = 400;
+// A window with a part below its list is made large enough to show both.
+constexpr int kPanelWidth = 700;
+constexpr int kPanelHeight = 620;
 
 QString discardQuestion()
 {
@@ -124,6 +127,8 @@ bool TFrmEditStammdaten::SetupFor(QChar code)
         return false;
     setWindowTitle(m_variant->caption);
     setHelpTopic(m_variant->helpTopic);
+    // Each table keeps its own size and place: the tables differ in their columns.
+    behaviour().setClassName(QStringLiteral("TFrmEditStammdaten") + m_variant->code);
     QAction* extra = action(QStringLiteral("actExtra"));
     extra->setText(m_variant->extraCaption);
     extra->setToolTip(m_variant->extraCaption);
@@ -146,8 +151,10 @@ bool TFrmEditStammdaten::SetupFor(QChar code)
             m_variant->setUpList(m_model);
     }
     setUpPanel();
-    resize(std::max(width + kFrameWidth, m_panel ? m_panel->sizeHint().width() : 0),
-           kDefaultHeight + (m_panel ? m_panel->sizeHint().height() : 0));
+    if (m_panel)
+        resize(std::max(width + kFrameWidth, kPanelWidth), kPanelHeight);
+    else
+        resize(width + kFrameWidth, kDefaultHeight);
     applyRights();
     openList();
     return true;
@@ -213,12 +220,25 @@ void TFrmEditStammdaten::openList()
         }
         m_model.setQuery(&m_query);
         for (int c = 0; c < m_model.columnCount(); ++c)
-            m_grid->setColumnWidth(c, m_model.columnWidth(c));
+            m_grid->setColumnWidth(c, listColumnWidth(c));
     }
     if (m_grid->model()->rowCount() > 0 && !m_grid->currentIndex().isValid())
         selectRow(0);
     if (m_panel)
         m_panel->listChanged();
+}
+
+// The column's width, widened where its heading or a text needs more.
+int TFrmEditStammdaten::listColumnWidth(int column) const
+{
+    const QFontMetrics texts = m_grid->fontMetrics();
+    int width = std::max(m_model.columnWidth(column),
+                         m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+                             m_model.headerData(column, Qt::Horizontal).toString())
+                             + 16);
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        width = std::max(width, texts.horizontalAdvance(m_model.data(m_model.index(row, column)).toString()) + 12);
+    return width;
 }
 
 void TFrmEditStammdaten::closeList()

@@ -76,6 +76,7 @@ private:
     void openList();
     void closeList();
     void commitList();
+    int listColumnWidth(int column) const;
     void afterDialog(int key);
     void selectRow(int row);
     int currentRow() const;

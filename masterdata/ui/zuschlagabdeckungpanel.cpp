@@ -50,8 +50,8 @@ TZuschlagAbdeckungPanel::TZuschlagAbdeckungPanel(TData& data, QWidget* parent)
     fillEmployees();
 
     const QStringList headings{QStringLiteral("Zuschlag"), QStringLiteral("Konto"), QStringLiteral("Prozent"),
-                               QStringLiteral("Std. abgedeckt"), QStringLiteral("davon angerechnet"),
-                               QStringLiteral("Gutschrift Std.")};
+                               QStringLiteral("abgedeckt (Std.)"), QStringLiteral("angerechnet"),
+                               QStringLiteral("Gutschrift")};
     m_table->setObjectName(QStringLiteral("grdAbdeckung"));
     m_table->setColumnCount(static_cast<int>(headings.size()));
     m_table->setHorizontalHeaderLabels(headings);
@@ -59,13 +59,13 @@ TZuschlagAbdeckungPanel::TZuschlagAbdeckungPanel(TData& data, QWidget* parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(0, 132);
-    m_table->setColumnWidth(1, 120);
-    for (int c = 2; c < m_table->columnCount(); ++c)
-        m_table->setColumnWidth(c, 100);
+    const int widths[] = {132, 120, 70, 110, 100, 90};
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        m_table->setColumnWidth(c, widths[c]);
     m_table->setMinimumHeight(140);
     m_note->setWordWrap(true);
-    m_note->setText(QStringLiteral("Aus den abgerechneten Tagen des Monats: so viel Zeit würde jeder Zuschlag erfassen. "
+    m_note->setText(QStringLiteral("Aus den abgerechneten Tagen des Monats: so viel Zeit würde jeder Zuschlag erfassen "
+                                   "(\"angerechnet\": nach \"nur der Maximale\"; Gutschrift: angerechnet mal Prozent). "
                                    "Gebucht wird dabei nichts."));
 
     auto* choice = new QHBoxLayout;

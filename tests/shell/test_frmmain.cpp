@@ -840,7 +840,7 @@ TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
         for (const char* masterTable : {"actTarife", "actZuschlaege", "actZeitkonten", "actKostenstellen", "actGruppen",
                                         "actAbwesenheiten", "actAnwesenheiten", "actLohnarten"})
             if (name == QLatin1String(masterTable))
-                EXPECT_EQ(seen.value(0), QStringLiteral("TFrmEditStammdaten"));
+                EXPECT_EQ(seen.value(0), QStringLiteral("TFrmEditStammdaten")) << joined(seen) << " / " << joined(t.msgs.texts());
         if (name == QStringLiteral("actBasiswerte"))
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmBasisWerte"));
         ASSERT_TRUE(main.isVisible());
