@@ -59,6 +59,24 @@ bool ReadNumber(const QString& text, double& value)
     return true;
 }
 
+std::optional<double> TryParseNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool digits = false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        const bool sign = (c == QLatin1Char('+') || c == QLatin1Char('-')) && i == 0;
+        const bool separator = c == QLatin1Char('.') || c == QLatin1Char(',');
+        const bool digit = c.isDigit() && c.unicode() < 128;
+        if (!sign && !separator && !digit)
+            return std::nullopt;
+        digits = digits || digit;
+    }
+    if (!digits)
+        return std::nullopt;
+    return ParseNumber(trimmed);
+}
+
 int ParseLeadingInt(const QString& text)
 {
     qsizetype i = 0;

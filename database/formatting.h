@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Durations in whole minutes as text, by the "ReportZeitFormat" kind: 1 "h:mm", 2 decimal
 // hours with the locale's decimal separator and two digits of hundredths, anything else the
 // plain number of minutes. Negative values get "-" before the formatted absolute value.
@@ -15,6 +17,11 @@ void UseGermanLocale();
 // separator, other separators are dropped, everything but signs and digits is ignored.
 // 0 when no number remains.
 double ParseNumber(const QString& text);
+// The same reading for a text that is a number and nothing else: digits with at most a
+// leading sign and the separators, blanks around ("27,5", "27.5", "1.234,56", "-3").
+// std::nullopt for anything else ("", "abc", "12a", "-", ","), so that a typo is refused
+// instead of being read as 0.
+std::optional<double> TryParseNumber(const QString& text);
 
 // A text that is a number and nothing else: blanks around it, an optional sign, digits and
 // at most one decimal mark, "." or "," ("27,5", "7.5", "-3", ",5"). False, with `value`

@@ -3,9 +3,7 @@
 #include "database/data.h"
 #include "database/dberror.h"
 
-namespace {
-
-bool commitShared(TData& data)
+bool CommitShared(TData& data)
 {
     try {
         data.TrDef.commit();
@@ -17,11 +15,9 @@ bool commitShared(TData& data)
     }
 }
 
-} // namespace
-
 bool InOneTransaction(TData& data, const std::function<bool()>& statements)
 {
-    if (!commitShared(data))
+    if (!CommitShared(data))
         return false;
     const int errorsBefore = data.Sql.ErrorCount();
     bool done = false;
@@ -35,5 +31,5 @@ bool InOneTransaction(TData& data, const std::function<bool()>& statements)
         data.RollbackWork();
         return false;
     }
-    return commitShared(data);
+    return CommitShared(data);
 }

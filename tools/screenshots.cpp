@@ -38,6 +38,12 @@
 #include "masterdata/ui/frmeditstammdaten.h"
 #include "masterdata/ui/frmzeitmodell.h"
 #include "widgets/framemitarbeiter.h"
+#include "engine/abrechenlauf.h"
+#include "engine/zeitmodell.h"
+#include "masterdata/ui/formlohnart.h"
+#include "masterdata/ui/frmeditstammdaten.h"
+#include "masterdata/ui/frmeditzuschlag.h"
+#include "masterdata/ui/zuschlagabdeckungpanel.h"
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
@@ -320,6 +326,92 @@ void saveExchangeWindows(TData& data, const QDate& first, const QDate& last, con
     csv.close();
 }
 
+// Time accounts and surcharge rules of a small firm: late and night work, Saturdays, early
+// starts and weekly overtime.
+void addSurchargeRules(TData& data)
+{
+    TSqlAccess& sql = data.Sql;
+    int key = data.NewIds(12);
+    const char16_t* accounts[] = {u"Gleitzeit", u"Zuschläge", u"Überstunden"};
+    for (int number = 1; number <= 3; ++number)
+        sql.IBInsert(QStringLiteral("ZEITKONTEN"), {QStringLiteral("KNTO_ID"), key++, QStringLiteral("KNTO_NR"), number,
+                                                    QStringLiteral("KNTO_NAME"), QString::fromUtf16(accounts[number - 1]),
+                                                    QStringLiteral("KNTO_SORT"), number});
+    auto rule = [&](const char16_t* name, const char* type, double percent, int account, bool always,
+                    const QVariantList& more) {
+        QVariantList values{QStringLiteral("ZUS_ID"), key++, QStringLiteral("ZUS_NAME"), QString::fromUtf16(name),
+                            QStringLiteral("ZUS_TYP"), QString::fromLatin1(type), QStringLiteral("ZUS_PROZ"), percent,
+                            QStringLiteral("KTO_NR"), account, QStringLiteral("ZUS_ART"), always ? 1 : 0};
+        sql.IBInsert(QStringLiteral("ZUSCHLAG"), values + more);
+    };
+    rule(u"Spätarbeit", "A", 15, 2, true,
+         {QStringLiteral("ZUS_FLAGBEGEND"), 1, QStringLiteral("ZUS_ARZBEG"), QTime(16, 0), QStringLiteral("ZUS_ARZEND"), QTime(20, 0),
+          QStringLiteral("ZUS_WOTAG"), 62, QStringLiteral("ZUS_ARBTAG"), 1});
+    rule(u"Nachtarbeit", "A", 25, 2, false,
+         {QStringLiteral("ZUS_FLAGBEGEND"), 1, QStringLiteral("ZUS_ARZBEG"), QTime(20, 0), QStringLiteral("ZUS_ARZEND"), QTime(6, 0)});
+    rule(u"Frühbeginn", "A", 10, 2, true,
+         {QStringLiteral("ZUS_FLAGARBVOR"), 1, QStringLiteral("ZUS_AREVOR"), 0, QStringLiteral("ZUS_ARBVOR"), QTime(7, 45),
+          QStringLiteral("ZUS_FLAGDAUER"), 1, QStringLiteral("ZUS_DAUERBEG"), 0, QStringLiteral("ZUS_DAUEREND"), 1});
+    rule(u"Samstag", "A", 50, 2, true, {QStringLiteral("ZUS_WOTAG"), 64});
+    rule(u"Mehrarbeit Woche", "W", 25, 3, true,
+         {QStringLiteral("ZUS_FLAGDAUER"), 1, QStringLiteral("ZUS_DAUERBEG"), 0, QStringLiteral("ZUS_DAUEREND"), 5});
+    const struct { const char16_t* name; double target; int colour; } kinds[] = {
+        {u"Krankheit", 1.0, 0x0000FF}, {u"Schulung", 1.0, 0xFF0000}, {u"Arztbesuch", 0.5, 0x00FFFF}};
+    for (const auto& k : kinds)
+        sql.IBInsert(QStringLiteral("ANWESABW"),
+                     {QStringLiteral("ANWABW_ID"), key++, QStringLiteral("ANWABW_TYP"), 0, QStringLiteral("ANWABW_BEZ"),
+                      QString::fromUtf16(k.name), QStringLiteral("ANWABW_SOLLFKTR"), k.target, QStringLiteral("ANWABW_ISTFKTR"),
+                      k.target, QStringLiteral("KONTO_NR"), 1, QStringLiteral("COLOR"), k.colour});
+    data.CommitWork(true);
+    data.LoadLookupLists();
+}
+
+// The wage-type editor of the first demo wage type with two badges, and the surcharge rules
+// with what they would cover for the first demo employee in the demo month.
+void saveMasterTableWindows(TData& data, TUserData& user, const DemoSummary& demo, const QString& folder)
+{
+    addSurchargeRules(data);
+    TSqlAccess& sql = data.Sql;
+    const int wageType = sql.IB_Read(QStringLiteral("LOHNARTEN"), QStringLiteral("MIN(LA_ID)"), {});
+    int badge = data.NewIds(2);
+    for (const char* number : {"LA-0815", "LA-0816"})
+        sql.IBInsert(QStringLiteral("LA_AUSWEIS"),
+                     {QStringLiteral("LAAW_ID"), badge++, QStringLiteral("LAAW_LAID"), wageType, QStringLiteral("LAAW_NR"),
+                      QString::fromLatin1(number), QStringLiteral("LAAW_BEGIN"), demo.first, QStringLiteral("LAAW_TERM1"),
+                      QStringLiteral("1"), QStringLiteral("LAAW_TERM2"), QStringLiteral("1"), QStringLiteral("LAAW_TERM3"),
+                      QStringLiteral("0"), QStringLiteral("LAAW_TERM4"), QStringLiteral("0")});
+    data.CommitWork(true);
+
+    TFrmEditStammdaten wageTypes(data, user);
+    wageTypes.SetupFor(QLatin1Char('L'));
+    save(wageTypes, folder, QStringLiteral("lohnarten.png"));
+    TFormLohnArt editor(data);
+    if (editor.Open(wageType))
+        save(editor, folder, QStringLiteral("lohnart-bearbeiten.png"));
+    editor.reject();
+    wageTypes.close();
+
+    TZeitmodell model(data.Sql);
+    TAbrechenlauf run(data, model);
+    EvaluateEmployee(data, run, demo.firstEmployeeId, demo.first, demo.last);
+    TFrmEditStammdaten surcharges(data, user);
+    surcharges.SetupFor(QLatin1Char('U'));
+    if (auto* panel = qobject_cast<TZuschlagAbdeckungPanel*>(surcharges.panel()))
+        panel->Choose(demo.firstEmployeeId, demo.first.year(), demo.first.month());
+    save(surcharges, folder, QStringLiteral("zuschlaege.png"));
+    const int night = sql.IB_Read(QStringLiteral("ZUSCHLAG"), QStringLiteral("ZUS_ID"), {QStringLiteral("ZUS_NAME="), QStringLiteral("Nachtarbeit")});
+    TFrmEditZuschlag rule(data);
+    if (rule.Open(night))
+        save(rule, folder, QStringLiteral("zuschlag-bearbeiten.png"));
+    rule.reject();
+    surcharges.close();
+
+    TFrmEditStammdaten absences(data, user);
+    absences.SetupFor(QLatin1Char('A'));
+    save(absences, folder, QStringLiteral("abwesenheitsarten.png"));
+    absences.close();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -432,6 +524,7 @@ int main(int argc, char* argv[])
         saveEmployeeWindows(data, main.employeeModel().value(0, QStringLiteral("MA_ID")).toInt(), folder);
     saveAbsenceWindows(data, main.currentUser(), demo.firstEmployeeId, folder);
     saveExchangeWindows(data, demo.first, demo.last, folder);
+    saveMasterTableWindows(data, main.currentUser(), demo, folder);
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));

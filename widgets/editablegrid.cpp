@@ -1,5 +1,6 @@
 #include "widgets/editablegrid.h"
 
+#include "database/formatting.h"
 #include "database/messages.h"
 #include "widgets/columnlimit.h"
 #include "widgets/datetimefield.h"
@@ -26,10 +27,26 @@ public:
 
     QWidget* openEditor() const { return m_editor; }
 
-    // True when the editor is a date or time field holding an impossible text: the field
-    // then tells the clerk and keeps the focus, and the row must not be posted.
+    // The message for a number field holding a text that is no number (a lone "," or "-");
+    // empty when the text is a number or empty.
+    static QString numberProblem(const TNumberEdit* number)
+    {
+        const QString typed = number->text().trimmed();
+        if (typed.isEmpty() || TryParseNumber(typed))
+            return {};
+        return QStringLiteral("\"%1\" ist keine Zahl.\rDer Wert der Zelle bleibt unverändert.").arg(typed);
+    }
+
+    // True when the editor is a date or time field holding an impossible text, or a number
+    // field holding no number: the clerk is told, and the row must not be posted.
     static bool refusesTypedText(QWidget* editor)
     {
+        if (auto* number = qobject_cast<TNumberEdit*>(editor)) {
+            const QString problem = numberProblem(number);
+            if (!problem.isEmpty())
+                messages().warning(problem);
+            return !problem.isEmpty();
+        }
         auto* field = qobject_cast<TDateTimeField*>(editor);
         if (!field || field->text().trimmed().isEmpty() || field->problem().isEmpty())
             return false;
@@ -88,6 +105,8 @@ public:
         } else if (auto* number = qobject_cast<TNumberEdit*>(editor)) {
             if (number->text().trimmed().isEmpty())
                 model->setData(index, QVariant());
+            else if (const QString problem = numberProblem(number); !problem.isEmpty())
+                messages().warning(problem);  // never stored as 0: the cell keeps its value
             else if (number->kind() == TNumberEdit::Kind::Integer)
                 model->setData(index, number->intValue());
             else

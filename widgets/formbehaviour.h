@@ -20,6 +20,9 @@ public:
     TFormBehaviour(QWidget* window, const QString& className);
 
     const QString& className() const { return m_className; }
+    // The name the placement is kept under; set before the first show. A window that serves
+    // several tables keeps one placement per table this way.
+    void setClassName(const QString& className) { m_className = className; }
     void setHelpTopic(const QString& topic) { m_helpTopic = topic; }
     const QString& helpTopic() const { return m_helpTopic; }
     // True when no placement was stored: the window was centred on its owner.

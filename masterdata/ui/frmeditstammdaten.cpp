@@ -2,27 +2,40 @@
 
 #include "database/data.h"
 #include "database/dberror.h"
+#include "database/editablerowmodel.h"
 #include "database/messages.h"
 #include "database/userdata.h"
+#include "masterdata/ui/farbzelle.h"
+#include "widgets/editablegrid.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kFrameWidth = 16;
 constexpr int kDefaultHeight = 400;
+// A window with a part below its list is made large enough to show both.
+constexpr int kPanelWidth = 700;
+constexpr int kPanelHeight = 620;
 
 QString discardQuestion()
 {
     return QStringLiteral("Alle bereits vorgenommenen Änderungen gehen jetzt verloren !\r"
                           "Soll die Aktion jetzt wirklich ausgeführt werden ?");
+}
+
+bool askYes(const QString& question)
+{
+    return messages().confirm(question, MsgButton::Yes | MsgButton::No, MsgButton::No, MsgKind::Warning) == MsgButton::Yes;
 }
 
 } // namespace
@@ -37,11 +50,21 @@ TFrmEditStammdaten::TFrmEditStammdaten(TData& data, TUserData& currentUser, QWid
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    setCentralWidget(m_grid);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid, 1);
+    setCentralWidget(central);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (action(QStringLiteral("actEdit"))->isEnabled())
             EditRow();
     });
+}
+
+TFrmEditStammdaten::~TFrmEditStammdaten()
+{
+    // The grid goes before the rows it shows.
+    delete m_editGrid;
 }
 
 QAction* TFrmEditStammdaten::addTool(const QString& name, const QString& text, int icon)
@@ -104,6 +127,8 @@ bool TFrmEditStammdaten::SetupFor(QChar code)
         return false;
     setWindowTitle(m_variant->caption);
     setHelpTopic(m_variant->helpTopic);
+    // Each table keeps its own size and place: the tables differ in their columns.
+    behaviour().setClassName(QStringLiteral("TFrmEditStammdaten") + m_variant->code);
     QAction* extra = action(QStringLiteral("actExtra"));
     extra->setText(m_variant->extraCaption);
     extra->setToolTip(m_variant->extraCaption);
@@ -111,18 +136,58 @@ bool TFrmEditStammdaten::SetupFor(QChar code)
     if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(extra)))
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     action(QStringLiteral("actEdit"))->setVisible(static_cast<bool>(m_variant->editRow));
-    m_query.SQL = QStringList{m_variant->listSql};
     m_data.BeginWork();
     int width = 0;
-    try {
-        width = SetupGridColumns(m_query, m_data.TrDef, m_variant->columns);
-    } catch (const db::DbError& e) {
-        messages().error(e.message());
+    if (m_variant->setUpGrid) {
+        setUpEditableGrid(width);
+    } else {
+        m_query.SQL = QStringList{m_variant->listSql};
+        try {
+            width = SetupGridColumns(m_query, m_data.TrDef, m_variant->columns);
+        } catch (const db::DbError& e) {
+            messages().error(e.message());
+        }
+        if (m_variant->setUpList)
+            m_variant->setUpList(m_model);
     }
-    resize(width + kFrameWidth, kDefaultHeight);
+    setUpPanel();
+    if (m_panel)
+        resize(std::max(width + kFrameWidth, kPanelWidth), kPanelHeight);
+    else
+        resize(width + kFrameWidth, kDefaultHeight);
     applyRights();
     openList();
     return true;
+}
+
+void TFrmEditStammdaten::setUpEditableGrid(int& width)
+{
+    m_rows = std::make_unique<TEditableRowModel>(m_data, m_variant->table, m_variant->keyField);
+    m_rows->setSelect(m_variant->listSql);
+    TStammdatenContext ctx = context();
+    m_variant->setUpGrid(*m_rows, ctx);
+    m_editGrid = new TEditableGrid(m_rows.get(), centralWidget());
+    m_editGrid->setObjectName(QStringLiteral("grdStammdaten"));
+    m_editGrid->installEventFilter(this);
+    centralWidget()->layout()->replaceWidget(m_grid, m_editGrid);
+    delete m_grid;
+    m_grid = m_editGrid;
+    for (int c = 0; c < m_rows->columnCount(); ++c) {
+        width += m_rows->columnWidth(c);
+        if (!m_variant->colourField.isEmpty()
+            && m_rows->fieldOf(c).compare(m_variant->colourField, Qt::CaseInsensitive) == 0)
+            m_editGrid->setItemDelegateForColumn(c, new TFarbZelle(m_editGrid));
+    }
+}
+
+void TFrmEditStammdaten::setUpPanel()
+{
+    if (!m_variant->panel)
+        return;
+    TStammdatenContext ctx = context();
+    m_panel = m_variant->panel(ctx, centralWidget());
+    if (m_panel)
+        centralWidget()->layout()->addWidget(m_panel);
 }
 
 void TFrmEditStammdaten::applyRights()
@@ -132,6 +197,8 @@ void TFrmEditStammdaten::applyRights()
     action(QStringLiteral("actEdit"))->setEnabled(rights & kRightChange);
     action(QStringLiteral("actDelete"))->setEnabled(rights & kRightDelete);
     action(QStringLiteral("actExtra"))->setEnabled(rights & kRightChange);
+    if (m_editGrid && !(rights & kRightChange))
+        m_editGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 TStammdatenContext TFrmEditStammdaten::context()
@@ -141,21 +208,43 @@ TStammdatenContext TFrmEditStammdaten::context()
 
 void TFrmEditStammdaten::openList()
 {
-    try {
-        m_data.BeginWork();
-        m_query.Open(m_data.TrDef);
-    } catch (const db::DbError& e) {
-        messages().error(e.message());
+    if (m_rows) {
+        m_rows->open();
+        m_editGrid->fitColumns();
+    } else {
+        try {
+            m_data.BeginWork();
+            m_query.Open(m_data.TrDef);
+        } catch (const db::DbError& e) {
+            messages().error(e.message());
+        }
+        m_model.setQuery(&m_query);
+        for (int c = 0; c < m_model.columnCount(); ++c)
+            m_grid->setColumnWidth(c, listColumnWidth(c));
     }
-    m_model.setQuery(&m_query);
-    for (int c = 0; c < m_model.columnCount(); ++c)
-        m_grid->setColumnWidth(c, m_model.columnWidth(c));
-    if (m_model.rowCount() > 0 && !m_grid->currentIndex().isValid())
+    if (m_grid->model()->rowCount() > 0 && !m_grid->currentIndex().isValid())
         selectRow(0);
+    if (m_panel)
+        m_panel->listChanged();
+}
+
+// The column's width, widened where its heading or a text needs more.
+int TFrmEditStammdaten::listColumnWidth(int column) const
+{
+    const QFontMetrics texts = m_grid->fontMetrics();
+    int width = std::max(m_model.columnWidth(column),
+                         m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+                             m_model.headerData(column, Qt::Horizontal).toString())
+                             + 16);
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        width = std::max(width, texts.horizontalAdvance(m_model.data(m_model.index(row, column)).toString()) + 12);
+    return width;
 }
 
 void TFrmEditStammdaten::closeList()
 {
+    if (m_rows)
+        return;  // the grid's rows are stored each on its own
     m_model.setQuery(nullptr);
     m_query.Close();
 }
@@ -166,27 +255,46 @@ void TFrmEditStammdaten::commitList()
     m_data.CommitWork(true);
 }
 
-int TFrmEditStammdaten::selectedKey() const
+int TFrmEditStammdaten::currentRow() const
 {
     const QModelIndex current = m_grid->currentIndex();
-    if (!m_variant || !current.isValid())
+    return current.isValid() ? current.row() : -1;
+}
+
+int TFrmEditStammdaten::selectedKey() const
+{
+    const int row = currentRow();
+    if (!m_variant || row < 0)
         return 0;
-    return m_model.value(current.row(), m_variant->keyField).toInt();
+    if (m_rows)
+        return m_rows->key(row).toInt();
+    return m_model.value(row, m_variant->keyField).toInt();
+}
+
+TRecord TFrmEditStammdaten::currentRecord()
+{
+    const int row = currentRow();
+    if (m_rows)
+        return m_rows->record(row);
+    m_query.SetRecNo(row);
+    return m_query.Record();
 }
 
 void TFrmEditStammdaten::selectRow(int row)
 {
-    if (row < 0 || m_model.rowCount() == 0)
+    const int rows = m_grid->model()->rowCount();
+    if (row < 0 || rows == 0)
         return;
-    row = std::min(row, m_model.rowCount() - 1);
-    m_grid->setCurrentIndex(m_model.index(row, 0));
+    row = std::min(row, rows - 1);
+    m_grid->setCurrentIndex(m_grid->model()->index(row, 0));
     m_grid->selectRow(row);
 }
 
 void TFrmEditStammdaten::selectKey(int key)
 {
-    if (m_variant)
-        selectRow(m_model.findRow(m_variant->keyField, key));
+    if (!m_variant)
+        return;
+    selectRow(m_rows ? m_rows->findRow(m_variant->keyField, key) : m_model.findRow(m_variant->keyField, key));
 }
 
 void TFrmEditStammdaten::afterDialog(int key)
@@ -199,7 +307,16 @@ void TFrmEditStammdaten::afterDialog(int key)
 
 void TFrmEditStammdaten::NewRow()
 {
-    if (!m_variant || !(m_variant->newRow || m_variant->editRow) || !action(QStringLiteral("actNew"))->isEnabled())
+    if (!m_variant || !action(QStringLiteral("actNew"))->isEnabled())
+        return;
+    if (m_rows) {
+        // The new row is stored at once with its starting values; the clerk then types into it.
+        const int row = m_editGrid->appendRow();
+        if (row >= 0 && m_rows->post())
+            m_editGrid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!(m_variant->newRow || m_variant->editRow))
         return;
     commitList();
     m_data.BeginWork();
@@ -218,24 +335,54 @@ void TFrmEditStammdaten::EditRow()
     afterDialog(m_variant->editRow(ctx, key));
 }
 
+bool TFrmEditStammdaten::deleteCurrent(int key, const TRecord& row)
+{
+    if (m_variant->deleteKey) {
+        TStammdatenContext ctx = context();
+        return m_variant->deleteKey(ctx, row);
+    }
+    m_data.Sql.IBDelete(m_variant->table, {m_variant->keyField + QLatin1Char('='), key}, true);
+    return m_data.Sql.LastOk();
+}
+
 void TFrmEditStammdaten::DeleteRow()
 {
+    if (!m_variant || !action(QStringLiteral("actDelete"))->isEnabled())
+        return;
+    const int row = currentRow();
+    if (m_rows && row >= 0 && m_rows->isNewRow(row)) {
+        m_editGrid->cancelPending();  // a row never stored just goes
+        return;
+    }
     const int key = selectedKey();
-    if (!m_variant || key <= 0 || !action(QStringLiteral("actDelete"))->isEnabled())
+    if (key <= 0)
         return;
     TStammdatenContext ctx = context();
     if (m_variant->mayDelete && !m_variant->mayDelete(ctx, key))
         return;
-    const int row = m_grid->currentIndex().row();
-    m_query.SetRecNo(row);
-    const QString question = m_variant->deleteText(m_query.Record()) + QStringLiteral("\rwirklich gelöscht werden?");
-    if (messages().confirm(question, MsgButton::Yes | MsgButton::No, MsgButton::No, MsgKind::Warning) != MsgButton::Yes)
+    const TRecord record = currentRecord();
+    if (m_variant->deleteRefusal) {
+        if (const QString refusal = m_variant->deleteRefusal(ctx, record); !refusal.isEmpty()) {
+            messages().warning(refusal);
+            return;
+        }
+    }
+    QString question = m_variant->deleteText(record) + QStringLiteral("\rwirklich gelöscht werden?");
+    if (m_variant->deleteNote)
+        if (const QString note = m_variant->deleteNote(ctx, record); !note.isEmpty())
+            question += QStringLiteral("\r\r") + note;
+    if (!askYes(question))
         return;
-    commitList();
-    if (m_variant->deleteRow) {
-        m_variant->deleteRow(ctx, key);
+    if (m_rows) {
+        // What was typed into the row goes with it; another row's pending edit is stored first.
+        if (m_rows->editRow() == row)
+            m_editGrid->cancelPending();
+        else if (!m_editGrid->postPending())
+            return;
+        deleteCurrent(key, record);
     } else {
-        m_data.Sql.IBDelete(m_variant->table, {m_variant->keyField + QLatin1Char('='), key});
+        commitList();
+        deleteCurrent(key, record);
         m_data.CommitWork(true);
     }
     openList();
@@ -256,23 +403,62 @@ void TFrmEditStammdaten::ExtraAction()
 
 void TFrmEditStammdaten::SaveChanges()
 {
+    if (m_rows) {
+        m_editGrid->postPending();
+        return;
+    }
     m_data.CommitWork(true);
 }
 
 void TFrmEditStammdaten::DiscardChanges()
 {
-    if (messages().confirm(discardQuestion(), MsgButton::Yes | MsgButton::No, MsgButton::No, MsgKind::Warning)
-        != MsgButton::Yes)
+    if (!askYes(discardQuestion()))
         return;
     const int key = selectedKey();
+    const int row = currentRow();
+    if (m_rows) {
+        m_editGrid->cancelPending();
+        openList();
+        if (key > 0)
+            selectKey(key);
+        else
+            selectRow(row);
+        return;
+    }
     closeList();
     m_data.RollbackWork();
     openList();
     selectKey(key);
 }
 
+bool TFrmEditStammdaten::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid's own insert and delete keys go the way of the tool bar, with its rights.
+    if (watched == m_editGrid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            NewRow();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            DeleteRow();
+            return true;
+        }
+    }
+    return TBaseForm::eventFilter(watched, event);
+}
+
 void TFrmEditStammdaten::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && m_editGrid && !m_editGrid->postPending()) {
+        // The row cannot be stored as typed: the clerk decides whether it is dropped.
+        if (!askYes(QStringLiteral("Die Änderungen der Zeile können nicht gespeichert werden.\r"
+                                   "Sollen sie verworfen und das Fenster geschlossen werden?"))) {
+            event->ignore();
+            return;
+        }
+        m_editGrid->cancelPending();
+    }
     if (!m_closed) {
         m_closed = true;
         closeList();

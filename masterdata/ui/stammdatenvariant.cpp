@@ -1,6 +1,7 @@
 #include "masterdata/ui/stammdatenvariant.h"
 
 #include "masterdata/ui/zeitmodellvariant.h"
+#include "masterdata/ui/stammdatenvarianten.h"
 
 #include <algorithm>
 
@@ -9,7 +10,9 @@ namespace {
 // Every variant; a new table is one more entry here.
 QList<TStammdatenVariant>& variants()
 {
-    static QList<TStammdatenVariant> all{ZeitmodellVariant()};
+    static QList<TStammdatenVariant> all{TarifVariant(),         KostenstellenVariant(), ZeitkontenVariant(),
+                                         AbwesenheitenVariant(), AnwesenheitenVariant(), GruppenVariant(),
+                                         LohnartenVariant(),     ZuschlaegeVariant(),     ZeitmodellVariant()};
     return all;
 }
 

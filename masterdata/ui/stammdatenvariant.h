@@ -6,11 +6,22 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
-class QWidget;
 class TData;
+class TEditableRowModel;
+class TQueryModel;
 class TUserData;
+
+// A part of the master-table window below its list, made by a variant.
+class TStammdatenPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    // The list was opened again: rows may have come, changed or gone.
+    virtual void listChanged() = 0;
+};
 
 // What the operations of a variant work with.
 struct TStammdatenContext
@@ -41,14 +52,33 @@ struct TStammdatenVariant
     std::function<int(TStammdatenContext&, int key)> editRow;
     // The start of the delete question for a row ("Soll der Benutzer Anna").
     std::function<QString(const TRecord& row)> deleteText;
-    // Deletes a row with what belongs to it, committed; without it the row alone is deleted.
-    // False after a reported error.
-    std::function<bool(TStammdatenContext&, int key)> deleteRow;
     // Optional check before the delete question; false (after its own message) stops it.
     std::function<bool(TStammdatenContext&, int key)> mayDelete;
     // Optional extra tool button and what it does with the selected key.
     QString extraCaption;
     std::function<void(TStammdatenContext&, int key)> extraAction;
+
+    // Optional check of a row before the delete question: the message (shown as a warning)
+    // that refuses the delete, such as rows elsewhere that still refer to it; empty to go on.
+    std::function<QString(TStammdatenContext&, const TRecord& row)> deleteRefusal;
+    // Optional lines below the delete question: what the delete changes besides the row.
+    std::function<QString(TStammdatenContext&, const TRecord& row)> deleteNote;
+    // Optional delete of the row with what goes with it, as one transaction; false (after
+    // its own message) when nothing was deleted. Without it the row is deleted by its key.
+    std::function<bool(TStammdatenContext&, const TRecord& row)> deleteKey;
+
+    // A grid variant: the rows are edited in place in an editable grid. Sets the model up
+    // (its columns with their kinds and lookups, the values of a new row, the checks before
+    // a row is posted); the columns above then only give the order of the list. Without it
+    // the list is read-only and rows are edited in the detail dialog.
+    std::function<void(TEditableRowModel&, TStammdatenContext&)> setUpGrid;
+    // The column of a grid variant whose cell shows and chooses a colour value.
+    QString colourField;
+
+    // Optional: the read-only list's own column texts (a box for a 1/0 column).
+    std::function<void(TQueryModel&)> setUpList;
+    // Optional: a part of the window below the list, told after every opening of the list.
+    std::function<TStammdatenPanel*(TStammdatenContext&, QWidget* parent)> panel;
 };
 
 // The variant of a table code; nullptr for an unknown code.

@@ -33,7 +33,9 @@ TStammdatenVariant ZeitmodellVariant()
             messages().warning(refusal);
         return refusal.isEmpty();
     };
-    v.deleteRow = [](TStammdatenContext& ctx, int key) { return DeleteWeekModel(ctx.data, key); };
+    v.deleteKey = [](TStammdatenContext& ctx, const TRecord& row) {
+        return DeleteWeekModel(ctx.data, row.value(QStringLiteral("WMOD_ID")).toInt());
+    };
     v.extraCaption = QStringLiteral("Zeitmodell kopieren");
     v.extraAction = [](TStammdatenContext& ctx, int key) { CopyWeekModel(ctx.data, key); };
     return v;

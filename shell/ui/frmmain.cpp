@@ -28,6 +28,7 @@
 #include "widgets/querygrid.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/formpasswordchange.h"
+#include "masterdata/ui/frmbasiswerte.h"
 #include "masterdata/ui/frmeditstammdaten.h"
 #include "shell/ui/uservariant.h"
 #include "terminal/ui/frmcptterminal.h"
@@ -71,12 +72,16 @@ const EmployeeColumn kEmployeeColumns[] = {
 
 // Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
-    "actBackup", "actRestore", "actTarife", "actZeitkonten",
-    "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
-    "actLohnarten",
+    "actBackup", "actRestore",
     "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
     "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
-    "actBasiswerte", "actProgrammdesign",
+    "actProgrammdesign",
+};
+
+// The master tables of the "Stammdaten" menu, by action and table code.
+const struct { const char* action; char code; } kMasterTables[] = {
+    {"actTarife", 'T'},  {"actZuschlaege", 'U'},    {"actZeitkonten", 'Z'},    {"actKostenstellen", 'K'},
+    {"actGruppen", 'G'}, {"actAbwesenheiten", 'A'}, {"actAnwesenheiten", 'X'}, {"actLohnarten", 'L'},
 };
 } // namespace
 
@@ -190,6 +195,9 @@ void TFrmMain::connectActions()
     on("actChangePassword", [this] { onChangePassword(); });
     on("actUsers", [this] { onUsers(); });
     on("actZeitmodelle", [this] { onTimeModels(); });
+    for (const auto& table : kMasterTables)
+        on(table.action, [this, code = QLatin1Char(table.code)] { onMasterTable(code); });
+    on("actBasiswerte", [this] { runWindow([this] { TFrmBasisWerte::Execute(m_data, this); }); });
     on("actFeiertage", [this] {
         runWindow([this] { TFrmFeiertage::Execute(m_data, m_user, this); });
         m_data.LoadLookupLists();
@@ -576,6 +584,14 @@ void TFrmMain::onTimeModels()
     // Saved models are read again by the next check or evaluation, renamed ones in the list.
     m_timeModel->ResetModel();
     PauseEmployeeList(true);
+}
+
+void TFrmMain::onMasterTable(QChar code)
+{
+    runWindow([this, code] { TFrmEditStammdaten::EditMasterTable(m_data, m_user, code, this); });
+    // The window reloaded the lists on closing; for these three the menu does it once more.
+    if (code == QLatin1Char('T') || code == QLatin1Char('U') || code == QLatin1Char('L'))
+        m_data.LoadLookupLists();
 }
 
 void TFrmMain::onHelpContents()

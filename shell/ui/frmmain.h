@@ -95,6 +95,8 @@ private:
     void onChangePassword();
     void onUsers();
     void onTimeModels();
+    // The master-table window for a table code; the lookup lists are reloaded afterwards.
+    void onMasterTable(QChar code);
     void onStartProgram(const QString& caption, const QString& path);
     void onRemoteSupport();
     void onProgramUpdate();

@@ -723,7 +723,7 @@ TEST_F(MainWindow, ActionsWithoutWindowTellTheyAreNotAvailable)
     TFrmMain& main = openWindow();
     logIn(QString(), true);
     main.ApplyRights();
-    for (const char* name : {"actZeitkonten", "actAnwesenheitsliste", "actBasiswerte"}) {
+    for (const char* name : {"actBackup", "actAnwesenheitsliste", "actProgrammdesign"}) {
         SCOPED_TRACE(name);
         t.msgs.clear();
         QAction* action = main.action(QString::fromLatin1(name));
@@ -837,10 +837,16 @@ TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmEditMitarb"));
         if (name == QStringLiteral("actMADel"))
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmMaDelete"));
+        for (const char* masterTable : {"actTarife", "actZuschlaege", "actZeitkonten", "actKostenstellen", "actGruppen",
+                                        "actAbwesenheiten", "actAnwesenheiten", "actLohnarten"})
+            if (name == QLatin1String(masterTable))
+                EXPECT_EQ(seen.value(0), QStringLiteral("TFrmEditStammdaten")) << joined(seen) << " / " << joined(t.msgs.texts());
+        if (name == QStringLiteral("actBasiswerte"))
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFrmBasisWerte"));
         ASSERT_TRUE(main.isVisible());
     }
     for (const char* name : {"actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung", "actTarife", "actUsers",
-                             "actMANew", "actMAEdit", "actMADel"})
+                             "actMANew", "actMAEdit", "actMADel", "actZuschlaege", "actLohnarten", "actBasiswerte"})
         EXPECT_TRUE(walked.contains(QString::fromLatin1(name))) << name;
 }
 

@@ -398,4 +398,33 @@ TEST_F(EditableGrid, DateCellsUseTheDateFieldAndRefuseAnImpossibleDate)
     EXPECT_EQ(stored()[2], u"0"_s);
 }
 
+// A number cell reads the German decimal comma; what is no number ("," or "-" alone) is
+// refused with a message and never stored as 0: the cell keeps its value.
+TEST_F(EditableGrid, NumberCellsReadTheDecimalCommaAndRefuseWhatIsNoNumber)
+{
+    t.insert(u"KOSTENST"_s, {u"KST_ID"_s, 5, u"KST_BEZ"_s, u"K1"_s, u"KST_STDSATZ"_s, 10.0});
+    TEditableRowModel centres(*t.data, u"KOSTENST"_s, u"KST_ID"_s);
+    centres.setSelect(u"SELECT * FROM KOSTENST"_s);
+    const int rate = centres.addColumn(u"KST_STDSATZ"_s, u"110,Stundensatz,CUR"_s, TEditableRowModel::Kind::Decimal);
+    ASSERT_TRUE(centres.open());
+    GridWindow w(&centres);
+    const auto stored = [this] { return t.rows(u"SELECT KST_STDSATZ FROM KOSTENST"_s)[0][0].toDouble(); };
+
+    QWidget* editor = w.typeInto(0, rate, u"27,5"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(stored(), 27.5) << messages();
+
+    for (const QString& typed : {u","_s, u"-"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        t.msgs.clear();
+        editor = w.typeInto(0, rate, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_EQ(t.msgs.entries().size(), 1) << messages();
+        EXPECT_EQ(t.msgs.entries()[0].kind, MsgKind::Warning);
+        EXPECT_EQ(t.msgs.entries()[0].text, u"\"%1\" ist keine Zahl.\rDer Wert der Zelle bleibt unverändert."_s.arg(typed));
+        EXPECT_DOUBLE_EQ(stored(), 27.5);
+        w.grid->cancelPending();
+    }
+}
+
 } // namespace
