@@ -22,7 +22,12 @@
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmeditstammdaten.h"
 #include "masterdata/ui/frmzeitmodell.h"
+#include "widgets/datetimefield.h"
 #include "widgets/framemitarbeiter.h"
+#include "reports/ui/frmanwesenheit.h"
+#include "reports/ui/frmdruckmitarb.h"
+#include "reports/ui/frmkalenderlisten.h"
+#include "reports/ui/frmlohnabrechnung.h"
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
@@ -37,6 +42,7 @@
 #include "widgets/viewwork.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QDir>
@@ -165,6 +171,70 @@ void saveEmployeeWindows(TData& data, int employeeId, const QString& folder)
 
 } // namespace
 
+// A report preview as the user sees it, and the same report as PDF beside it.
+void savePreview(const reports::ReportTemplate& report, const reports::ReportData& values, const QString& folder,
+                 const QString& name)
+{
+    TReportPreview preview(report, values);
+    preview.resize(900, 800);
+    save(preview, folder, name + QStringLiteral(".png"));
+    preview.saveAsPdf(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+}
+
+// The lists and evaluations around the last day with bookings, with their printouts.
+void saveListWindows(TData& data, const QString& folder)
+{
+    QDate last = QDate::currentDate();
+    if (data.Sql.IBSelect(QStringLiteral("SELECT MAX(ZS_BUDATE) FROM ZEITBU")) > 0) {
+        const QDate newest = data.Sql.Query().Value(0, 0).toDate();
+        if (newest.isValid())
+            last = newest;
+        data.Sql.IBCloseSelect();
+    }
+    reports::ReportTemplate report;
+    reports::ReportData values;
+
+    TFrmAnwesenheit attendance(data);
+    attendance.fromEdit()->setDate(last);
+    attendance.toEdit()->setDate(last);
+    save(attendance, folder, QStringLiteral("anwesenheitsliste.png"));
+    if (attendance.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("anwesenheitsliste-druck"));
+
+    const QDate first(last.year(), last.month(), 1);
+    TFRmAbwensenheitsliste absences(data);
+    absences.SetPeriod(first, QDate(last.year(), last.month(), last.daysInMonth()));
+    save(absences, folder, QStringLiteral("abwesenheitsliste.png"));
+    if (absences.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("abwesenheitsliste-druck"));
+
+    TFrmUrlaubsliste vacation(data);
+    vacation.SetPeriod(QDate(last.year(), 1, 1), QDate(last.year(), 12, 31));
+    save(vacation, folder, QStringLiteral("urlaubsliste.png"));
+    if (vacation.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("urlaubsliste-druck"));
+
+    TFrmDruckMitarb employees(data);
+    save(employees, folder, QStringLiteral("mitarbeiterliste.png"));
+    if (employees.PrepareReport(report, values, true))
+        savePreview(report, values, folder, QStringLiteral("mitarbeiterliste-druck"));
+
+    TFRmZeitraumabrechnung period(data);
+    period.SetPeriod(first, last);
+    period.Run();
+    save(period, folder, QStringLiteral("zeitraumabrechnung.png"));
+    if (period.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("zeitraumabrechnung-druck"));
+
+    TFRmLohnabrechnung wage(data);
+    wage.monthBox()->setCurrentIndex(last.month() - 1);
+    wage.yearBox()->setCurrentText(QString::number(last.year()));
+    wage.Run();
+    save(wage, folder, QStringLiteral("lohnabrechnung.png"));
+    if (wage.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("lohnabrechnung-druck"));
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -264,6 +334,7 @@ int main(int argc, char* argv[])
     }
     checking.close();
 
+    saveListWindows(data, folder);
     saveTerminalWindows(data, folder);
 
     TFrmZeitabrechnung evaluation(data);

@@ -15,9 +15,9 @@ namespace {
 // Places the bands on pages; one use per layout.
 class Layouter {
 public:
-    Layouter(const ReportTemplate& t, const QString& dataset, const QList<ReportData::Row>& rows,
+    Layouter(const ReportTemplate& t, const ReportData& data, const QString& dataset, const QList<ReportData::Row>& rows,
              const QHash<const Band*, QList<ReportData::Row>>& detailRows)
-        : m_t(t), m_dataset(dataset), m_rows(rows), m_headers(t.bandsOf(BandKind::GroupHeader)),
+        : m_t(t), m_data(data), m_dataset(dataset), m_rows(rows), m_headers(t.bandsOf(BandKind::GroupHeader)),
           m_footers(t.bandsOf(BandKind::GroupFooter)), m_groupSums(m_headers.size()),
           m_headerPlaces(m_headers.size(), {-1, -1}), m_detailRows(detailRows)
     {
@@ -50,6 +50,7 @@ public:
 
 private:
     const ReportTemplate& m_t;
+    const ReportData& m_data;
     QString m_dataset;
     const QList<ReportData::Row>& m_rows;
     QList<const Band*> m_headers;
@@ -164,6 +165,8 @@ private:
         closeGroups(changed, row - 1);
         keepTogether(changed, master);
         for (int level = int(m_groupValues.size()); level < m_headers.size(); ++level) {
+            if (row > 0 && startsNewPage(m_headers[level]))
+                newPage();
             m_groupValues.append(groupValue(level, row));
             m_groupSums[level].clear();
             place(m_headers[level], row, {});
@@ -172,6 +175,17 @@ private:
         addToSums(m_dataset, m_rows[row]);
         place(master, row, {});
         printDetails(row);
+    }
+
+    // A group header whose switch is on starts a new page unless the page holds no rows yet.
+    bool startsNewPage(const Band* header) const
+    {
+        if (header->newPageIf.isEmpty() || !m_pageHasBody)
+            return false;
+        ExpressionContext context;
+        context.data = &m_data;
+        const QString value = Expression::evaluate(header->newPageIf, context).toString().trimmed();
+        return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     }
 
     // Breaks the page before opening groups when their headers and the first row do not fit.
@@ -263,7 +277,7 @@ QList<QList<int>> DetailRowsByMaster(const Band& detail, const QList<ReportData:
 const QList<LaidOutPage>& ReportRenderer::pages() const
 {
     if (!m_laidOut) {
-        m_pages = Layouter(m_template, m_dataset, m_rows, m_detailRows).run();
+        m_pages = Layouter(m_template, m_data, m_dataset, m_rows, m_detailRows).run();
         m_laidOut = true;
     }
     return m_pages;

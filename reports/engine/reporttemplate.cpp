@@ -76,6 +76,8 @@ void writeBand(QXmlStreamWriter& w, const Band& b)
     w.writeAttribute(QStringLiteral("height"), num(b.height));
     w.writeAttribute(QStringLiteral("condition"), b.condition);
     w.writeAttribute(QStringLiteral("dataset"), b.dataset);
+    if (!b.newPageIf.isEmpty())
+        w.writeAttribute(QStringLiteral("newPageIf"), b.newPageIf);
     if (b.stripe.isValid()) {
         w.writeAttribute(QStringLiteral("stripe"), colorText(b.stripe));
         w.writeAttribute(QStringLiteral("stripeBold"), boolText(b.stripeBold));
@@ -203,6 +205,7 @@ private:
         b.dataset = attr("dataset");
         b.stripe = color("stripe");
         b.stripeBold = attr("stripeBold") == QLatin1String("1");
+        b.newPageIf = attr("newPageIf");
         while (r.readNextStartElement()) {
             if (r.name() == QLatin1String("Text"))
                 b.objects.append(readText());

@@ -78,6 +78,9 @@ struct Band {
     // stripeBold, printed in bold black type. An invalid colour: no stripes.
     QColor stripe;
     bool stripeBold = false;
+    // Group headers: a variable (or "1") that, when it holds 1, starts every group but the
+    // first on a new page.
+    QString newPageIf;
     bool operator==(const Band&) const = default;
 };
 

@@ -25,7 +25,11 @@ QVariant sampleValue(const QString& field, int row)
         return row % 2 ? s("anwesend") : s("abwesend");
     if (field == QLatin1String("SOLL"))
         return 480;
-    if (field == QLatin1String("IST") || field == QLatin1String("MINUTEN"))
+    if (field == QLatin1String("GRUPPE"))
+        return s("Mitarbeiter: Müller-%1").arg(person);
+    if (field == QLatin1String("MAID"))
+        return 100 + person;
+    if (field == QLatin1String("IST") || field == QLatin1String("MINUTEN") || field == QLatin1String("GESAMT"))
         return 450 + row;
     if (QStringList{s("NACHT"), s("SAMSTAG"), s("SONNTAG"), s("FEIERTAG"), s("UEBERST"), s("URLAUB"), s("KRANK"),
                     s("DIENSTGANG")}.contains(field))

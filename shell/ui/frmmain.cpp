@@ -13,6 +13,11 @@
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmmadelete.h"
 #include "masterdata/ui/frmnewmitarbeiter.h"
+#include "reports/ui/frmanwesenheit.h"
+#include "reports/ui/frmauswlohnart.h"
+#include "reports/ui/frmdruckmitarb.h"
+#include "reports/ui/frmkalenderlisten.h"
+#include "reports/ui/frmlohnabrechnung.h"
 #include "reports/ui/reportactions.h"
 #include "shell/login.h"
 #include "database/processroutines.h"
@@ -67,8 +72,6 @@ const char* const kNotYetAvailable[] = {
     "actBackup", "actRestore", "actTarife", "actZeitkonten",
     "actZuschlaege", "actKostenstellen", "actGruppen", "actAbwesenheiten", "actAnwesenheiten",
     "actLohnarten", "actKontenUmbuchen", "actVerwAbwesenheiten", "actUrlaub", "actUeberstunden",
-    "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
-    "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
     "actImportPersonal", "actImportLA", "actExport2MeboLohn", "actExportLohn", "actBasiswerte", "actProgrammdesign",
 };
 } // namespace
@@ -191,6 +194,13 @@ void TFrmMain::connectActions()
     on("actHandbuchung", [this] { runWindow([this] { TFrmHandbuchung::Execute(m_data, this); }); });
     on("actZeitabrechnung", [this] { runWindow([this] { TFrmZeitabrechnung::Execute(m_data, this); }); });
     on("actCPT", [this] { runWindow([this] { TCPTTerminal::Execute(m_data, this); }); });
+    on("actAnwesenheitsliste", [this] { runWindow([this] { TFrmAnwesenheit::Execute(m_data, this); }); });
+    on("actAbwesenheitsliste", [this] { runWindow([this] { TFRmAbwensenheitsliste::Execute(m_data, this); }); });
+    on("actUrlaubsliste", [this] { runWindow([this] { TFrmUrlaubsliste::Execute(m_data, this); }); });
+    on("actMitarbeiterliste", [this] { runWindow([this] { TFrmDruckMitarb::Execute(m_data, this); }); });
+    on("actAuswLohnart", [this] { runWindow([this] { TfrmAuswLohnart::Execute(m_data, this); }); });
+    on("actLohnabrechnung", [this] { runWindow([this] { TFRmLohnabrechnung::Execute(m_data, this); }); });
+    on("actZeitraumAbrechnung", [this] { runWindow([this] { TFRmZeitraumabrechnung::Execute(m_data, this); }); });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });

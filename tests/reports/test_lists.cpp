@@ -4,6 +4,7 @@
 #include "reports/lists/calendarlists.h"
 #include "reports/lists/csvwriter.h"
 #include "reports/lists/evaluation.h"
+#include "reports/lists/wagetypes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -236,4 +237,68 @@ TEST(Csv, WritesTheFileWholeOrFails)
     EXPECT_FALSE(WriteCsv(dir.filePath(u"fehlt/liste.csv"_s), table, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"fehlt/liste.csv"_s)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Wage types
+
+namespace {
+
+TComponent component(int employee, const char* name, int wageType, const char* costCentre, qint64 minutes)
+{
+    TComponent c;
+    c.employeeId = employee;
+    c.number = QString::number(employee);
+    c.name = QString::fromUtf8(name);
+    c.firstName = u"Vorname"_s;
+    c.wageType = wageType;
+    c.wageTypeName = u"Lohnart %1"_s.arg(wageType);
+    c.costCentre = QString::fromUtf8(costCentre);
+    c.minutes = minutes;
+    return c;
+}
+
+QStringList rowTexts(const QList<QVariantMap>& rows)
+{
+    QStringList out;
+    for (const QVariantMap& r : rows)
+        out << u"%1|%2|%3|%4|%5"_s.arg(r[u"GRUPPE"_s].toString(), r[u"LA_NR"_s].toString(), r[u"KST"_s].toString(),
+                                       r[u"DAUER"_s].toString(), r[u"PROZENT"_s].toString());
+    return out;
+}
+
+} // namespace
+
+TEST(WageTypes, EmployeesSumPerWageTypeWithSharesAndAnOverallSummary)
+{
+    const QList<TComponent> components = {component(1, "Adler", 100, "K1", 300), component(1, "Adler", 200, "K1", 60),
+                                          component(1, "Adler", 100, "K2", 240), component(2, "Berg", 200, "K1", 90)};
+    EXPECT_EQ(rowTexts(WageTypeRows(components, false)),
+              (QStringList{u"Mitarbeiter: Adler, Vorname|100||9:00 Std.|90,00"_s,
+                           u"Mitarbeiter: Adler, Vorname|200||1:00 Std.|10,00"_s,
+                           u"Mitarbeiter: Berg, Vorname|200||1:30 Std.|100,00"_s,
+                           u"Zusammen nach Lohnarten|100||9:00 Std.|78,26"_s,
+                           u"Zusammen nach Lohnarten|200||2:30 Std.|21,74"_s}));
+    EXPECT_EQ(rowTexts(WageTypeRows(components, true)),
+              (QStringList{u"Mitarbeiter: Adler, Vorname|100|K1|5:00 Std.|50,00"_s,
+                           u"Mitarbeiter: Adler, Vorname|100|K2|4:00 Std.|40,00"_s,
+                           u"Mitarbeiter: Adler, Vorname|200|K1|1:00 Std.|10,00"_s,
+                           u"Mitarbeiter: Berg, Vorname|200|K1|1:30 Std.|100,00"_s}));
+    // The summary rows do not count again in the report's total.
+    qint64 total = 0;
+    for (const QVariantMap& r : WageTypeRows(components, false))
+        total += r[u"GESAMT"_s].toLongLong();
+    EXPECT_EQ(total, 690);
+}
+
+TEST(WageTypes, ComponentsRoundToWholeMinutesAndEmployeesAreParameters)
+{
+    const QDateTime begin(QDate(2026, 3, 2), QTime(6, 0, 0));
+    TComponent c = ComponentOf({{u"MAID"_s, 7}, {u"LA_NR"_s, 100}, {u"BEGIN_ZEIT"_s, begin}, {u"ENDE_ZEIT"_s, begin.addSecs(8 * 3600 + 31)}});
+    EXPECT_EQ(c.minutes, 481);
+    EXPECT_EQ(WageTypeEmployeeText(u"12"_s, u"Müller"_s, u"Max"_s), u"    12 Müller, Max"_s);
+    EXPECT_FALSE(WageTypeComponentStatement(0).join(u' ').contains(u"MA_ID IN"_s));
+    EXPECT_TRUE(WageTypeComponentStatement(2).join(u' ').contains(u"AND M.MA_ID IN (?, ?)"_s));
+    EXPECT_EQ(WageTypeComponentParams(QDate(2026, 3, 1), QDate(2026, 3, 31), {4, 9}),
+              (QVariantList{QDate(2026, 3, 1), QDate(2026, 3, 31), 4, 9}));
 }

@@ -3,6 +3,7 @@
 #include "reports/engine/reportrenderer.h"
 #include "reports/lists/csvwriter.h"
 #include "reports/ui/frmanwesenheit.h"
+#include "reports/ui/frmauswlohnart.h"
 #include "reports/ui/frmdruckmitarb.h"
 #include "reports/ui/frmkalenderlisten.h"
 #include "reports/ui/frmlohnabrechnung.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -338,6 +340,51 @@ TEST_F(ListWindows, WageEvaluationTakesTheWholeMonthAndRemembersTheTimeDisplay)
     window->close();
     delete window;
     EXPECT_EQ(t.data->BaseSettings.ZeitForm, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Wage types
+
+TEST_F(ListWindows, WageTypeEvaluationPrintsTheTickedEmployeesWorkOnly)
+{
+    t.insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 501, u"LA_NR"_s, 100, u"LA_NAME"_s, u"Normal"_s});
+    t.insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 502, u"LA_NR"_s, 200, u"LA_NAME"_s, u"Nacht"_s});
+    int key = 600;
+    const auto component = [&](int employee, const QDate& date, int wageType, int status, QTime from, QTime to) {
+        t.insert(u"ZBKOMP"_s, {u"ID"_s, key++, u"MAID"_s, employee, u"DATUM"_s, date, u"LAID"_s, wageType, u"STATUS"_s, status,
+                               u"BEGIN_ZEIT"_s, QDateTime(date, from), u"ENDE_ZEIT"_s, QDateTime(date, to),
+                               u"KST"_s, u"K1"_s, u"KTR"_s, u"T1"_s});
+    };
+    component(201, kMonday, 501, 1, QTime(6, 0), QTime(11, 0));
+    component(201, kMonday, 501, 2, QTime(11, 0), QTime(11, 30)); // a break: no wage-type time
+    component(201, kMonday.addDays(6), 502, 1, QTime(22, 0), QTime(23, 30)); // the last day counts
+    component(203, kMonday, 501, 1, QTime(7, 0), QTime(9, 0));
+    component(202, kMonday.addDays(7), 501, 1, QTime(7, 0), QTime(9, 0)); // after the period
+
+    TfrmAuswLohnart dialog(*t.data);
+    dialog.SetPeriod(kMonday, kMonday.addDays(6));
+    ASSERT_EQ(dialog.employeeList()->count(), 2);
+    EXPECT_EQ(dialog.employeeList()->item(0)->text(), u"     1 Adler, Anna"_s);
+    dialog.TickAll(true);
+    dialog.listKind()->setCurrentIndex(TfrmAuswLohnart::Overview);
+    EXPECT_FALSE(dialog.pageBreakBox()->isEnabled());
+
+    reports::ReportTemplate report;
+    reports::ReportData values;
+    ASSERT_TRUE(dialog.PrepareReport(report, values));
+    EXPECT_EQ(printed(report, values),
+              (QStringList{u"5:00 Std.|100|Normal|76,92 %"_s, u"1:30 Std.|200|Nacht|23,08 %"_s, u"2:00 Std.|100|Normal|100,00 %"_s,
+                           u"7:00 Std.|100|Normal|82,35 %"_s, u"1:30 Std.|200|Nacht|17,65 %"_s,
+                           u"8:30 Std.|Gesamt aller Mitarbeiter"_s}));
+
+    // Only Müller ticked; a new period keeps the ticks.
+    dialog.employeeList()->item(0)->setCheckState(Qt::Unchecked);
+    dialog.SetPeriod(kMonday, kMonday.addDays(5));
+    EXPECT_EQ(dialog.TickedEmployees(), (QList<int>{203}));
+    dialog.listKind()->setCurrentIndex(TfrmAuswLohnart::WithCostCentres);
+    ASSERT_TRUE(dialog.PrepareReport(report, values));
+    EXPECT_EQ(printed(report, values), (QStringList{u"2:00 Std.|100|Normal|K1|T1|100,00 %"_s, u"2:00 Std.|Gesamt aller Mitarbeiter"_s}));
+    EXPECT_TRUE(t.msgs.entries().isEmpty());
 }
 
 } // namespace

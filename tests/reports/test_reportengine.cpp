@@ -89,6 +89,7 @@ ReportTemplate fullTemplate()
                band(BandKind::GroupFooter, 6, {text("[SUM(<ds.\"MIN\">)]")}),
                band(BandKind::Summary, 7, {}),
                band(BandKind::PageFooter, 5, {text("Fuß\nzweite Zeile", 0, 60, "Fuß")})};
+    t.bands[2].newPageIf = s("Seitenwechsel");
     t.bands[3].stripe = QColor(0xF0, 0xF0, 0xF0);
     t.bands[3].stripeBold = true;
     return t;
@@ -543,5 +544,26 @@ TEST(Expression, HiddenZerosTable)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Expression::expand(s(c.text), context, {}, false), s(c.shown));
         EXPECT_EQ(Expression::expand(s(c.text), context, {}, true), s(c.hidden));
+    }
+}
+
+TEST(ReportRenderer, GroupsStartNewPagesOnlyWhenTheirSwitchIsOn)
+{
+    ReportTemplate t;
+    Band header = band(BandKind::GroupHeader, 5, {text("[ds.\"A\"]")}, "", "ds.\"A\"");
+    header.newPageIf = s("Seitenwechsel");
+    t.bands = {band(BandKind::ReportTitle, 5, {text("Titel")}), header, band(BandKind::MasterData, 5, {text("[ds.\"V\"]")}, "ds")};
+    ReportData data;
+    data.setDataset(s("ds"), {{{s("A"), 1}, {s("V"), 1}}, {{s("A"), 1}, {s("V"), 2}}, {{s("A"), 2}, {s("V"), 3}},
+                              {{s("A"), 3}, {s("V"), 4}}});
+    for (const auto& [value, pages] : {std::pair{"'1'", 3}, std::pair{"'0'", 1}, std::pair{"", 1}}) {
+        SCOPED_TRACE(value);
+        data.setVariable(s("STANDARD"), s("Seitenwechsel"), s(value));
+        const QList<QStringList> texts = ReportRenderer(t, data).pageTexts();
+        ASSERT_EQ(texts.size(), pages);
+        EXPECT_EQ(texts[0].mid(0, 4), (QStringList{s("Titel"), s("1"), s("1"), s("2")}));
+        if (pages == 3) {
+            EXPECT_EQ(texts[2], (QStringList{s("3"), s("4")}));
+        }
     }
 }
