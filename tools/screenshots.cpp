@@ -14,6 +14,8 @@
 #include "shell/ui/formaccess.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/querygrid.h"
+#include "engine/abrechenlauf.h"
+#include "engine/zeitmodell.h"
 #include "engine/ui/frmfeiertage.h"
 #include "engine/ui/frmhandbuchung.h"
 #include "engine/ui/frmeditzeitscheibe.h"
@@ -191,6 +193,34 @@ void saveListWindows(TData& data, const QString& folder)
             last = newest;
         data.Sql.IBCloseSelect();
     }
+    // The month evaluated for every employee, so that the evaluations have figures.
+    const QDate first(last.year(), last.month(), 1);
+    QList<int> ids;
+    if (data.Sql.IBSelect(QStringLiteral("SELECT MA_ID FROM MITARBEITER")) > 0) {
+        for (const QVariantList& row : data.Sql.Query().Rows())
+            ids.append(row.value(0).toInt());
+        data.Sql.IBCloseSelect();
+    }
+    TZeitmodell model(data.Sql);
+    TAbrechenlauf run(data, model);
+    for (int id : ids) {
+        run.PrepareRun(id, first, QDate(last.year(), last.month(), last.daysInMonth()));
+        run.EvaluateRun();
+        run.WriteCalendar();
+    }
+
+    // A few planned vacation days and absences in the month, for the lists.
+    const QString month = QStringLiteral("MIKAL_DATE BETWEEN '%1' AND '%2'");
+    data.Sql.IBExec(QStringLiteral("UPDATE MIKAL SET MIKAL_UPLAN = 1 WHERE MOD(MIKAL_MAID, 5) = 0 AND ")
+                    + month.arg(first.addDays(14).toString(Qt::ISODate), first.addDays(20).toString(Qt::ISODate)));
+    data.Sql.IBExec(QStringLiteral("INSERT INTO ANWESABW (ANWABW_ID, KONTO_NR, ANWABW_TYP, ANWABW_BEZ) "
+                                   "SELECT GEN_ID(GEN_AUTOLINK, 1), 0, 0, 'Krankheit' FROM RDB$DATABASE "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM ANWESABW WHERE ANWABW_TYP = 0)"));
+    data.Sql.IBExec(QStringLiteral("UPDATE MIKAL SET MIKAL_ABW = (SELECT MIN(ANWABW_ID) FROM ANWESABW WHERE ANWABW_TYP = 0) "
+                                   "WHERE MOD(MIKAL_MAID, 7) = 0 AND ")
+                    + month.arg(first.addDays(3).toString(Qt::ISODate), first.addDays(5).toString(Qt::ISODate)));
+    data.CommitWork(true);
+
     reports::ReportTemplate report;
     reports::ReportData values;
 
@@ -201,7 +231,6 @@ void saveListWindows(TData& data, const QString& folder)
     if (attendance.PrepareReport(report, values))
         savePreview(report, values, folder, QStringLiteral("anwesenheitsliste-druck"));
 
-    const QDate first(last.year(), last.month(), 1);
     TFRmAbwensenheitsliste absences(data);
     absences.SetPeriod(first, QDate(last.year(), last.month(), last.daysInMonth()));
     save(absences, folder, QStringLiteral("abwesenheitsliste.png"));
