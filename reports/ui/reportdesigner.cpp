@@ -45,7 +45,7 @@ constexpr int PreviewMargin = 8;
 constexpr double MaxLength = 297;
 
 const BandKind AllKinds[] = {BandKind::ReportTitle, BandKind::PageHeader,  BandKind::GroupHeader, BandKind::MasterData,
-                             BandKind::GroupFooter, BandKind::Summary,     BandKind::PageFooter, BandKind::DetailData};
+                             BandKind::DetailData, BandKind::GroupFooter, BandKind::Summary, BandKind::PageFooter};
 
 // Tree item data: the node kind, the band index and the object index.
 constexpr int KindRole = Qt::UserRole;
@@ -577,11 +577,19 @@ void TReportDesigner::changeStructure(const Selection& select)
     rebuildTree(select);
 }
 
+// The place of a kind in the usual listing: detail bands follow their master band.
+static int listingRank(BandKind kind)
+{
+    if (kind == BandKind::DetailData)
+        return int(BandKind::MasterData) * 2 + 1;
+    return int(kind) * 2;
+}
+
 void TReportDesigner::addBand(BandKind kind)
 {
     int at = 0;
     for (int i = 0; i < m_edited.bands.size(); ++i)
-        if (int(m_edited.bands[i].kind) <= int(kind))
+        if (listingRank(m_edited.bands[i].kind) <= listingRank(kind))
             at = i + 1;
     Band band;
     band.kind = kind;

@@ -345,6 +345,7 @@ TEST_F(ReportDesigner, AddedBandGoesBehindItsKindAndCanBeDeletedAgain)
         {BandKind::ReportTitle, "actBandReportTitle", 0, "Berichtstitel"},
         {BandKind::GroupHeader, "actBandGroupHeader", 2, "Gruppenkopf"},
         {BandKind::GroupFooter, "actBandGroupFooter", 3, "Gruppenfuß"},
+        {BandKind::DetailData, "actBandDetailData", 3, "Detaildaten"},
         {BandKind::PageFooter, "actBandPageFooter", 4, "Seitenfuß"},
     };
     for (const Case& c : cases) {
