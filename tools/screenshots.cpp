@@ -37,6 +37,7 @@
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmeditstammdaten.h"
 #include "masterdata/ui/frmzeitmodell.h"
+#include "widgets/datetimefield.h"
 #include "widgets/framemitarbeiter.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
@@ -44,6 +45,10 @@
 #include "masterdata/ui/frmeditstammdaten.h"
 #include "masterdata/ui/frmeditzuschlag.h"
 #include "masterdata/ui/zuschlagabdeckungpanel.h"
+#include "reports/ui/frmanwesenheit.h"
+#include "reports/ui/frmdruckmitarb.h"
+#include "reports/ui/frmkalenderlisten.h"
+#include "reports/ui/frmlohnabrechnung.h"
 #include "reports/ui/reportactions.h"
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
@@ -61,6 +66,7 @@
 #include "widgets/yearplanner.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QComboBox>
@@ -414,6 +420,97 @@ void saveMasterTableWindows(TData& data, TUserData& user, const DemoSummary& dem
 
 } // namespace
 
+// A report preview as the user sees it, and the same report as PDF beside it.
+void savePreview(const reports::ReportTemplate& report, const reports::ReportData& values, const QString& folder,
+                 const QString& name)
+{
+    TReportPreview preview(report, values);
+    preview.resize(900, 800);
+    save(preview, folder, name + QStringLiteral(".png"));
+    preview.saveAsPdf(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+}
+
+// The lists and evaluations around the last day with bookings, with their printouts.
+void saveListWindows(TData& data, const QString& folder)
+{
+    QDate last = QDate::currentDate();
+    if (data.Sql.IBSelect(QStringLiteral("SELECT MAX(ZS_BUDATE) FROM ZEITBU")) > 0) {
+        const QDate newest = data.Sql.Query().Value(0, 0).toDate();
+        if (newest.isValid())
+            last = newest;
+        data.Sql.IBCloseSelect();
+    }
+    // The month evaluated for every employee, so that the evaluations have figures.
+    const QDate first(last.year(), last.month(), 1);
+    QList<int> ids;
+    if (data.Sql.IBSelect(QStringLiteral("SELECT MA_ID FROM MITARBEITER")) > 0) {
+        for (const QVariantList& row : data.Sql.Query().Rows())
+            ids.append(row.value(0).toInt());
+        data.Sql.IBCloseSelect();
+    }
+    TZeitmodell model(data.Sql);
+    TAbrechenlauf run(data, model);
+    for (int id : ids) {
+        run.PrepareRun(id, first, QDate(last.year(), last.month(), last.daysInMonth()));
+        run.EvaluateRun();
+        run.WriteCalendar();
+    }
+
+    // A few planned vacation days and absences in the month, for the lists.
+    const QString month = QStringLiteral("MIKAL_DATE BETWEEN '%1' AND '%2'");
+    data.Sql.IBExec(QStringLiteral("UPDATE MIKAL SET MIKAL_UPLAN = 1 WHERE MOD(MIKAL_MAID, 5) = 0 AND ")
+                    + month.arg(first.addDays(14).toString(Qt::ISODate), first.addDays(20).toString(Qt::ISODate)));
+    data.Sql.IBExec(QStringLiteral("INSERT INTO ANWESABW (ANWABW_ID, KONTO_NR, ANWABW_TYP, ANWABW_BEZ) "
+                                   "SELECT GEN_ID(GEN_AUTOLINK, 1), 0, 0, 'Krankheit' FROM RDB$DATABASE "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM ANWESABW WHERE ANWABW_TYP = 0)"));
+    data.Sql.IBExec(QStringLiteral("UPDATE MIKAL SET MIKAL_ABW = (SELECT MIN(ANWABW_ID) FROM ANWESABW WHERE ANWABW_TYP = 0) "
+                                   "WHERE MOD(MIKAL_MAID, 7) = 0 AND ")
+                    + month.arg(first.addDays(3).toString(Qt::ISODate), first.addDays(5).toString(Qt::ISODate)));
+    data.CommitWork(true);
+
+    reports::ReportTemplate report;
+    reports::ReportData values;
+
+    TFrmAnwesenheit attendance(data);
+    attendance.fromEdit()->setDate(last);
+    attendance.toEdit()->setDate(last);
+    save(attendance, folder, QStringLiteral("anwesenheitsliste.png"));
+    if (attendance.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("anwesenheitsliste-druck"));
+
+    TFRmAbwensenheitsliste absences(data);
+    absences.SetPeriod(first, QDate(last.year(), last.month(), last.daysInMonth()));
+    save(absences, folder, QStringLiteral("abwesenheitsliste.png"));
+    if (absences.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("abwesenheitsliste-druck"));
+
+    TFrmUrlaubsliste vacation(data);
+    vacation.SetPeriod(QDate(last.year(), 1, 1), QDate(last.year(), 12, 31));
+    save(vacation, folder, QStringLiteral("urlaubsliste.png"));
+    if (vacation.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("urlaubsliste-druck"));
+
+    TFrmDruckMitarb employees(data);
+    save(employees, folder, QStringLiteral("mitarbeiterliste.png"));
+    if (employees.PrepareReport(report, values, true))
+        savePreview(report, values, folder, QStringLiteral("mitarbeiterliste-druck"));
+
+    TFRmZeitraumabrechnung period(data);
+    period.SetPeriod(first, last);
+    period.Run();
+    save(period, folder, QStringLiteral("zeitraumabrechnung.png"));
+    if (period.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("zeitraumabrechnung-druck"));
+
+    TFRmLohnabrechnung wage(data);
+    wage.monthBox()->setCurrentIndex(last.month() - 1);
+    wage.yearBox()->setCurrentText(QString::number(last.year()));
+    wage.Run();
+    save(wage, folder, QStringLiteral("lohnabrechnung.png"));
+    if (wage.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("lohnabrechnung-druck"));
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -514,6 +611,7 @@ int main(int argc, char* argv[])
     }
     checking.close();
 
+    saveListWindows(data, folder);
     saveTerminalWindows(data, folder);
 
     TFrmZeitabrechnung evaluation(data);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -98,7 +99,7 @@ QVariant callFunction(const QString& name, const QStringList& args, const Expres
         return context.sum(dataset, field);
     }
     if (name.compare(QLatin1String("GetTimeStr"), Qt::CaseInsensitive) == 0 && !args.isEmpty()) {
-        double minutes = 0, kind = 1;
+        double minutes = 0, kind = context.data ? context.data->timeFormat() : 1;
         if (!toNumber(Expression::evaluate(args[0], context), &minutes))
             minutes = 0;
         if (args.size() > 1 && !toNumber(Expression::evaluate(args[1], context), &kind))
@@ -120,9 +121,11 @@ QVariant variableValue(const QString& name, const ExpressionContext& context)
 
 QVariant fieldValue(const QString& dataset, const QString& field, const ExpressionContext& context)
 {
-    if (!context.row || dataset != context.dataset)
-        return {};
-    return context.row->value(field);
+    if (context.row && dataset == context.dataset)
+        return context.row->value(field);
+    if (context.masterRow && dataset == context.masterDataset)
+        return context.masterRow->value(field);
+    return {};
 }
 
 // Delphi-style date format letters turned into Qt's: m month, n minute.
@@ -211,6 +214,8 @@ QVariant Expression::evaluate(const QString& expression, const ExpressionContext
         return context.page;
     if (expr.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
         return context.totalPages;
+    if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
+        return context.line;
     if (isQuoted(expr, QLatin1Char('\'')))
         return expr.mid(1, expr.size() - 2);
     if (!expr.isEmpty() && (expr[0].isDigit() || expr[0] == QLatin1Char('-')))
@@ -238,7 +243,20 @@ QString Expression::formatValue(const QVariant& value, const QString& format)
     return plainText(value);
 }
 
-QString Expression::expand(const QString& text, const ExpressionContext& context, const QString& format)
+bool Expression::isZero(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QString) {
+        static const QRegularExpression zero(QStringLiteral("^\\s*-?0+([:,.]0+)?\\s*$"));
+        return zero.match(value.toString()).hasMatch();
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && number == 0 && value.typeId() != QMetaType::Bool;
+}
+
+QString Expression::expand(const QString& text, const ExpressionContext& context, const QString& format, bool hideZeros)
 {
     QString result;
     qsizetype pos = 0;
@@ -250,7 +268,9 @@ QString Expression::expand(const QString& text, const ExpressionContext& context
             break;
         }
         result += text.mid(pos, open - pos);
-        result += formatValue(evaluate(text.mid(open + 1, close - open - 1), context), format);
+        const QVariant value = evaluate(text.mid(open + 1, close - open - 1), context);
+        if (!(hideZeros && isZero(value)))
+            result += formatValue(value, format);
         pos = close + 1;
     }
     return result;

@@ -15,6 +15,10 @@ struct ExpressionContext {
     const ReportData* data = nullptr;
     QString dataset;                 // name of the master dataset
     const QVariantMap* row = nullptr; // its current row, or nullptr outside master rows
+    // In a detail band: the master dataset and the master row the detail rows belong to.
+    QString masterDataset;
+    const QVariantMap* masterRow = nullptr;
+    int line = 0; // [Line#]: the line of the data band, from 1
     int page = 1;
     int totalPages = 1;
     // Sum of a dataset field over the rows of the current group (or the report); may be empty.
@@ -22,12 +26,17 @@ struct ExpressionContext {
 };
 
 // Expansion of text objects: "[...]" parts are evaluated and replaced by their text.
-// Supported: [Variable], [Dataset."FIELD"], [Page#], [TotalPages#], [SUM(<Dataset."FIELD">)],
-// [GetTimeStr(minutes, kind)], numbers and 'strings'. Unknown names give empty text.
+// Supported: [Variable], [Dataset."FIELD"], [Page#], [TotalPages#], [Line#],
+// [SUM(<Dataset."FIELD">)], [GetTimeStr(minutes, kind)], [GetTimeStr(minutes)] in the report's
+// time display (ReportData::timeFormat), numbers and 'strings'. Unknown names give empty text.
 class Expression {
 public:
     // The text with every [expression] replaced; format applies to the values of the expressions.
-    static QString expand(const QString& text, const ExpressionContext& context, const QString& format = {});
+    // With hideZeros a value that is zero gives an empty text.
+    static QString expand(const QString& text, const ExpressionContext& context, const QString& format = {},
+                          bool hideZeros = false);
+    // Whether a value is a zero: the number 0 or a text such as "0", "0:00", "0,00".
+    static bool isZero(const QVariant& value);
     // The value of one expression (without brackets); invalid when unknown.
     static QVariant evaluate(const QString& expression, const ExpressionContext& context);
     // A value as text with a format: "0.00", "#,##0.00" (German separators) for numbers,

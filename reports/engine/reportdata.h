@@ -41,7 +41,12 @@ public:
     // The rows of a dataset; empty when unknown.
     QList<Row> dataset(const QString& name) const { return m_datasets.value(name); }
 
+    // The time display of the one-argument "GetTimeStr": 0 minutes, 1 "h:mm", 2 decimal hours.
+    void setTimeFormat(int kind) { m_timeFormat = kind; }
+    int timeFormat() const { return m_timeFormat; }
+
 private:
+    int m_timeFormat = 1;
     QMap<QString, QMap<QString, QVariant>> m_variables;
     QHash<QString, QList<Row>> m_datasets;
 };

@@ -15,13 +15,22 @@ namespace reports {
 struct ExpressionContext;
 
 // One band placed on a page: its top in millimetres from the paper's top edge, the master
-// row it shows (-1 for none) and the sums it prints ("Dataset.FIELD" → sum).
+// row it shows (-1 for none), for a detail band its row of the detail dataset, the line
+// number of a data band ([Line#], from 1) and the sums it prints ("Dataset.FIELD" → sum).
+// Group headers and the report title carry the sums of their whole group or report.
 struct PlacedBand {
     const Band* band = nullptr;
     double top = 0;
     int row = -1;
     QHash<QString, double> sums;
+    int detailRow = -1;
+    int line = 0;
 };
+
+// The rows of a detail band's dataset for each master row, by the band's link
+// "DETAILFIELD=MASTERFIELD" (values compared as text); no link: every row under each master row.
+QList<QList<int>> DetailRowsByMaster(const Band& detail, const QList<ReportData::Row>& detailRows,
+                                     const QList<ReportData::Row>& masterRows);
 
 // The bands of one page in printing order.
 struct LaidOutPage {
@@ -59,11 +68,19 @@ private:
     const ReportData& m_data;
     QString m_dataset;             // name of the master dataset
     QList<ReportData::Row> m_rows; // its rows
+    QHash<const Band*, QList<ReportData::Row>> m_detailRows; // the rows of each detail band
     mutable QList<LaidOutPage> m_pages;
     mutable bool m_laidOut = false;
 
+    mutable bool m_stripeBold = false; // the band being painted is a bold stripe
+
     ExpressionContext contextFor(const PlacedBand& placed, int page) const;
-    void paintText(QPainter& painter, const TextObject& object, const QString& text, double top, double dotsPerMm) const;
+    void paintText(QPainter& painter, const TextObject& object, const QString& text, double top, double dotsPerMm,
+                   bool striped) const;
+
+public:
+    // Whether a placed data band is one of the highlighted lines (odd [Line#] with a stripe colour).
+    static bool isStriped(const PlacedBand& placed);
 };
 
 } // namespace reports

@@ -8,7 +8,7 @@ namespace reports {
 namespace {
 
 const char* const kKindNames[] = {"ReportTitle", "PageHeader", "GroupHeader", "MasterData",
-                                  "GroupFooter", "Summary", "PageFooter"};
+                                  "GroupFooter", "Summary", "PageFooter", "DetailData"};
 
 QString num(double value) { return QString::number(value, 'g', 12); }
 QString boolText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -63,6 +63,8 @@ void writeText(QXmlStreamWriter& w, const TextObject& t)
     w.writeAttribute(QStringLiteral("style"), t.style);
     w.writeAttribute(QStringLiteral("align"), QString::number(int(t.alignment)));
     w.writeAttribute(QStringLiteral("format"), t.format);
+    if (t.hideZeros)
+        w.writeAttribute(QStringLiteral("hideZeros"), boolText(true));
     w.writeCharacters(t.text);
     w.writeEndElement();
 }
@@ -74,6 +76,12 @@ void writeBand(QXmlStreamWriter& w, const Band& b)
     w.writeAttribute(QStringLiteral("height"), num(b.height));
     w.writeAttribute(QStringLiteral("condition"), b.condition);
     w.writeAttribute(QStringLiteral("dataset"), b.dataset);
+    if (!b.newPageIf.isEmpty())
+        w.writeAttribute(QStringLiteral("newPageIf"), b.newPageIf);
+    if (b.stripe.isValid()) {
+        w.writeAttribute(QStringLiteral("stripe"), colorText(b.stripe));
+        w.writeAttribute(QStringLiteral("stripeBold"), boolText(b.stripeBold));
+    }
     for (const TextObject& t : b.objects)
         writeText(w, t);
     w.writeEndElement();
@@ -181,6 +189,7 @@ private:
         t.style = attr("style");
         t.alignment = Qt::Alignment(int(number("align", int(t.alignment))));
         t.format = attr("format");
+        t.hideZeros = attr("hideZeros") == QLatin1String("1");
         t.text = r.readElementText();
         return t;
     }
@@ -194,6 +203,9 @@ private:
         b.height = number("height", b.height);
         b.condition = attr("condition");
         b.dataset = attr("dataset");
+        b.stripe = color("stripe");
+        b.stripeBold = attr("stripeBold") == QLatin1String("1");
+        b.newPageIf = attr("newPageIf");
         while (r.readNextStartElement()) {
             if (r.name() == QLatin1String("Text"))
                 b.objects.append(readText());

@@ -49,7 +49,9 @@ struct ReportStyle {
 };
 
 // The kinds of bands, in the order they are usually listed.
-enum class BandKind { ReportTitle, PageHeader, GroupHeader, MasterData, GroupFooter, Summary, PageFooter };
+// A detail band prints the rows of its dataset that belong to the master row printed just
+// before it; its condition links them: "DETAILFIELD=MASTERFIELD".
+enum class BandKind { ReportTitle, PageHeader, GroupHeader, MasterData, GroupFooter, Summary, PageFooter, DetailData };
 
 // A text on a band: geometry in millimetres relative to the band, text with [expressions],
 // a style name, an alignment and an optional format ("0.00", "dd.mm.yyyy").
@@ -59,6 +61,8 @@ struct TextObject {
     QString style;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString format;
+    // A value that is zero ("0", "0:00", "0,00") prints as an empty text.
+    bool hideZeros = false;
     bool operator==(const TextObject&) const = default;
 };
 
@@ -70,6 +74,13 @@ struct Band {
     QString condition;
     QString dataset;
     QList<TextObject> objects;
+    // Data bands: every second line ([Line#] odd) is filled with this colour and, with
+    // stripeBold, printed in bold black type. An invalid colour: no stripes.
+    QColor stripe;
+    bool stripeBold = false;
+    // Group headers: a variable (or "1") that, when it holds 1, starts every group but the
+    // first on a new page.
+    QString newPageIf;
     bool operator==(const Band&) const = default;
 };
 

@@ -15,7 +15,7 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 QVariant sampleValue(const QString& field, int row)
 {
     const int person = row / 10;
-    if (field == QLatin1String("PERSNR"))
+    if (field == QLatin1String("PERSNR") || field == QLatin1String("MA_NR") || field == QLatin1String("MANR"))
         return 1000 + person;
     if (field == QLatin1String("NAME"))
         return s("Müller-%1").arg(person);
@@ -25,8 +25,19 @@ QVariant sampleValue(const QString& field, int row)
         return row % 2 ? s("anwesend") : s("abwesend");
     if (field == QLatin1String("SOLL"))
         return 480;
-    if (field == QLatin1String("IST"))
+    if (field == QLatin1String("GRUPPE"))
+        return s("Mitarbeiter: Müller-%1").arg(person);
+    if (field == QLatin1String("MAID"))
+        return 100 + person;
+    if (field == QLatin1String("IST") || field == QLatin1String("MINUTEN") || field == QLatin1String("GESAMT"))
         return 450 + row;
+    if (QStringList{s("NACHT"), s("SAMSTAG"), s("SONNTAG"), s("FEIERTAG"), s("UEBERST"), s("URLAUB"), s("KRANK"),
+                    s("DIENSTGANG")}.contains(field))
+        return row % 3 * 60;
+    if (field == QLatin1String("GLEIT"))
+        return row - 30;
+    if (field == QLatin1String("SUMME"))
+        return 480 + row;
     if (field == QLatin1String("PAUSE"))
         return 30;
     if (field == QLatin1String("GLEITZEIT") || field == QLatin1String("SALDO"))
@@ -36,7 +47,8 @@ QVariant sampleValue(const QString& field, int row)
     if (QStringList{s("STUNDEN"), s("TAGE"), s("ANSPRUCH"), s("RESTVORJAHR"), s("GENOMMEN"), s("GEPLANT"),
                     s("REST")}.contains(field))
         return (row % 8 + 1) * 1.25;
-    if (QStringList{s("DATUM"), s("EINTRITT"), s("AUSTRITT"), s("VON"), s("BIS")}.contains(field))
+    if (QStringList{s("DATUM"), s("EINTRITT"), s("AUSTRITT"), s("VON"), s("BIS"), s("MIKAL_DATE"), s("MA_EINTDAT"),
+                    s("MA_GEBDAT")}.contains(field))
         return QDate(2026, 1, 1).addDays(row);
     if (field == QLatin1String("KOMMEN") || field == QLatin1String("SEIT"))
         return QDateTime(QDate(2026, 12, 15), QTime(7, 0).addSecs(60 * row));

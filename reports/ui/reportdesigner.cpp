@@ -45,7 +45,7 @@ constexpr int PreviewMargin = 8;
 constexpr double MaxLength = 297;
 
 const BandKind AllKinds[] = {BandKind::ReportTitle, BandKind::PageHeader,  BandKind::GroupHeader, BandKind::MasterData,
-                             BandKind::GroupFooter, BandKind::Summary,     BandKind::PageFooter};
+                             BandKind::DetailData, BandKind::GroupFooter, BandKind::Summary, BandKind::PageFooter};
 
 // Tree item data: the node kind, the band index and the object index.
 constexpr int KindRole = Qt::UserRole;
@@ -169,6 +169,7 @@ QString TReportDesigner::bandKindCaption(BandKind kind)
     case BandKind::GroupFooter: return QStringLiteral("Gruppenfuß");
     case BandKind::Summary: return QStringLiteral("Zusammenfassung");
     case BandKind::PageFooter: return QStringLiteral("Seitenfuß");
+    case BandKind::DetailData: return QStringLiteral("Detaildaten");
     }
     return {};
 }
@@ -403,7 +404,7 @@ QString TReportDesigner::bandLabel(const Band& band) const
     QString label = bandKindCaption(band.kind);
     if (band.kind == BandKind::GroupHeader && !band.condition.isEmpty())
         label += QStringLiteral(": ") + band.condition;
-    else if (band.kind == BandKind::MasterData && !band.dataset.isEmpty())
+    else if ((band.kind == BandKind::MasterData || band.kind == BandKind::DetailData) && !band.dataset.isEmpty())
         label += QStringLiteral(": ") + band.dataset;
     return label;
 }
@@ -513,8 +514,8 @@ void TReportDesigner::loadFields()
         m_bandHeight->setValue(band->height);
         m_condition->setText(band->condition);
         m_dataset->setText(band->dataset);
-        m_condition->setEnabled(band->kind == BandKind::GroupHeader);
-        m_dataset->setEnabled(band->kind == BandKind::MasterData);
+        m_condition->setEnabled(band->kind == BandKind::GroupHeader || band->kind == BandKind::DetailData);
+        m_dataset->setEnabled(band->kind == BandKind::MasterData || band->kind == BandKind::DetailData);
     }
     if (const TextObject* object = selectedObject()) {
         m_text->setText(object->text);
@@ -576,11 +577,19 @@ void TReportDesigner::changeStructure(const Selection& select)
     rebuildTree(select);
 }
 
+// The place of a kind in the usual listing: detail bands follow their master band.
+static int listingRank(BandKind kind)
+{
+    if (kind == BandKind::DetailData)
+        return int(BandKind::MasterData) * 2 + 1;
+    return int(kind) * 2;
+}
+
 void TReportDesigner::addBand(BandKind kind)
 {
     int at = 0;
     for (int i = 0; i < m_edited.bands.size(); ++i)
-        if (int(m_edited.bands[i].kind) <= int(kind))
+        if (listingRank(m_edited.bands[i].kind) <= listingRank(kind))
             at = i + 1;
     Band band;
     band.kind = kind;

@@ -20,6 +20,11 @@
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmmadelete.h"
 #include "masterdata/ui/frmnewmitarbeiter.h"
+#include "reports/ui/frmanwesenheit.h"
+#include "reports/ui/frmauswlohnart.h"
+#include "reports/ui/frmdruckmitarb.h"
+#include "reports/ui/frmkalenderlisten.h"
+#include "reports/ui/frmlohnabrechnung.h"
 #include "reports/ui/reportactions.h"
 #include "shell/login.h"
 #include "database/processroutines.h"
@@ -72,10 +77,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 
 // Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
-    "actBackup", "actRestore",
-    "actMitarbeiterliste", "actAnwesenheitsliste", "actAbwesenheitsliste",
-    "actUrlaubsliste", "actAuswLohnart", "actLohnabrechnung", "actZeitraumAbrechnung",
-    "actProgrammdesign",
+    "actBackup", "actRestore", "actProgrammdesign",
 };
 
 // The master tables of the "Stammdaten" menu, by action and table code.
@@ -227,6 +229,13 @@ void TFrmMain::connectActions()
     on("actUrlaub", [this] { runWindow([this] { TFrmPlanUrlaub::Execute(m_data, m_user, this); }); });
     on("actUeberstunden", [this] { runWindow([this] { TFRmUeberstunden::Execute(m_data, m_user, this); }); });
     on("actKontenUmbuchen", [this] { runWindow([this] { TFrmKontoUmbuch::Execute(m_data, m_user, this); }); });
+    on("actAnwesenheitsliste", [this] { runWindow([this] { TFrmAnwesenheit::Execute(m_data, this); }); });
+    on("actAbwesenheitsliste", [this] { runWindow([this] { TFRmAbwensenheitsliste::Execute(m_data, this); }); });
+    on("actUrlaubsliste", [this] { runWindow([this] { TFrmUrlaubsliste::Execute(m_data, this); }); });
+    on("actMitarbeiterliste", [this] { runWindow([this] { TFrmDruckMitarb::Execute(m_data, this); }); });
+    on("actAuswLohnart", [this] { runWindow([this] { TfrmAuswLohnart::Execute(m_data, this); }); });
+    on("actLohnabrechnung", [this] { runWindow([this] { TFRmLohnabrechnung::Execute(m_data, this); }); });
+    on("actZeitraumAbrechnung", [this] { runWindow([this] { TFRmZeitraumabrechnung::Execute(m_data, this); }); });
     on("actMANew", [this] { onNewEmployee(); });
     on("actMAEdit", [this] { onEditEmployee(); });
     on("actMADel", [this] { onDeleteEmployee(); });

@@ -345,6 +345,7 @@ TEST_F(ReportDesigner, AddedBandGoesBehindItsKindAndCanBeDeletedAgain)
         {BandKind::ReportTitle, "actBandReportTitle", 0, "Berichtstitel"},
         {BandKind::GroupHeader, "actBandGroupHeader", 2, "Gruppenkopf"},
         {BandKind::GroupFooter, "actBandGroupFooter", 3, "Gruppenfuß"},
+        {BandKind::DetailData, "actBandDetailData", 3, "Detaildaten"},
         {BandKind::PageFooter, "actBandPageFooter", 4, "Seitenfuß"},
     };
     for (const Case& c : cases) {
@@ -521,10 +522,11 @@ ReportData attendanceData()
     const char* names[][3] = {{"Bauer", "Anna", "Lager"}, {"Schmidt", "Jörg", "Büro"}, {"Weiß", "Paul", "Versand"}};
     QList<ReportData::Row> rows;
     for (int i = 0; i < 3; ++i)
-        rows.append({{s("PERSNR"), 101 + i}, {s("NAME"), s(names[i][0])}, {s("VORNAME"), s(names[i][1])},
-                     {s("ABTEILUNG"), s(names[i][2])}, {s("KOMMEN"), QDateTime(QDate(2026, 12, 15), QTime(7, 30 + 5 * i))},
-                     {s("ANZAHL"), 1}});
-    data.setDataset(s("Anwesenheit"), rows);
+        rows.append({{s("MANR"), 101 + i}, {s("NAME"), s(names[i][0]) + s(", ") + s(names[i][1])},
+                     {s("Gruppe"), s(names[i][2])}, {s("Kommt"), QTime(7, 30 + 5 * i).toString(s("HH:mm:ss"))},
+                     {s("Geht"), s("16:00:00")}, {s("Gutschrift"), s("8:30")}, {s("Pause"), s("0:30")},
+                     {s("MINUTEN"), 510}, {s("BEMERK"), QString()}});
+    data.setDataset(s("frxUserDataset"), rows);
     return data;
 }
 
@@ -536,14 +538,14 @@ TEST_F(ReportDesigner, OpensADeliveredTemplate)
     TReportDesigner designer(report, attendanceData());
     designer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
-    EXPECT_EQ(str(designer.windowTitle()), "Report-Designer - Anwesenheitsliste");
+    EXPECT_EQ(str(designer.windowTitle()), "Report-Designer - Anwesenheiten");
     EXPECT_EQ(str(topLabels(designer).join(s("|"))),
-              "Bericht|Seite|Berichtstitel|Seitenkopf|Stammdaten: Anwesenheit|Zusammenfassung|Seitenfuß");
+              "Bericht|Seite|Berichtstitel|Seitenkopf|Stammdaten: frxUserDataset|Zusammenfassung|Seitenfuß");
     // The shown preview fits into its area and shows the sample rows.
     const auto* area = designer.findChild<QWidget*>(s("saVorschau"));
     ASSERT_NE(area, nullptr);
     EXPECT_LE(designer.previewImage().height(), area->height());
-    EXPECT_TRUE(firstPageTexts(designer.edited(), attendanceData()).contains(s("Weiß")));
+    EXPECT_TRUE(firstPageTexts(designer.edited(), attendanceData()).contains(s("Weiß, Paul")));
     designer.tree()->setCurrentItem(designer.bandItem(2, 1));
     const QImage window = designer.grab().toImage();
     EXPECT_FALSE(window.isNull());

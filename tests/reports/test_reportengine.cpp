@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,13 +80,18 @@ ReportTemplate fullTemplate()
     right.alignment = Qt::AlignRight | Qt::AlignBottom;
     right.format = s("0.00");
     right.geometry.setTop(1.5);
+    right.hideZeros = true;
     t.bands = {band(BandKind::ReportTitle, 12, {text("[Titel] & <Ä> \"x\"", 0, 180, "Titel")}),
                band(BandKind::PageHeader, 6, {text("Seite [Page#]")}),
                band(BandKind::GroupHeader, 6, {text("[ds.\"DEPT\"]")}, "", "ds.\"DEPT\""),
                band(BandKind::MasterData, 5, {text("[ds.\"NAME\"]"), right}, "ds"),
+               band(BandKind::DetailData, 5, {text("[days.\"MIN\"]")}, "days", "MAID=ID"),
                band(BandKind::GroupFooter, 6, {text("[SUM(<ds.\"MIN\">)]")}),
                band(BandKind::Summary, 7, {}),
                band(BandKind::PageFooter, 5, {text("Fuß\nzweite Zeile", 0, 60, "Fuß")})};
+    t.bands[2].newPageIf = s("Seitenwechsel");
+    t.bands[3].stripe = QColor(0xF0, 0xF0, 0xF0);
+    t.bands[3].stripeBold = true;
     return t;
 }
 
@@ -413,4 +420,150 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// ---------------------------------------------------------------------------------------
+// Detail bands, second-pass totals, stripes and hidden zeros
+
+namespace {
+
+// Employees with their days: a detail band under the employee, a group per department.
+ReportTemplate masterDetailTemplate()
+{
+    ReportTemplate t;
+    t.bands = {band(BandKind::ReportTitle, 5, {text("Alle: [SUM(<tage.\"MIN\">)] Min.")}),
+               band(BandKind::GroupHeader, 5, {text("Abt. [ma.\"ABT\"] ([SUM(<tage.\"MIN\">)])")}, "", "ma.\"ABT\""),
+               band(BandKind::MasterData, 5, {text("[ma.\"NAME\"]")}, "ma"),
+               band(BandKind::DetailData, 5, {text("[Line#]. [tage.\"TAG\"] [tage.\"MIN\"] [ma.\"NAME\"]")}, "tage",
+                    "MAID=ID"),
+               band(BandKind::GroupFooter, 5, {text("Summe [GetTimeStr(SUM(<tage.\"MIN\">))]")}),
+               band(BandKind::Summary, 5, {text("Gesamt [GetTimeStr(SUM(<tage.\"MIN\">))]")})};
+    return t;
+}
+
+ReportData masterDetailData()
+{
+    ReportData data;
+    data.setDataset(s("ma"), {{{s("ID"), 1}, {s("NAME"), s("Alt")}, {s("ABT"), s("A")}},
+                              {{s("ID"), 2}, {s("NAME"), s("Berg")}, {s("ABT"), s("A")}},
+                              {{s("ID"), 3}, {s("NAME"), s("Cron")}, {s("ABT"), s("B")}}});
+    data.setDataset(s("tage"), {{{s("MAID"), 1}, {s("TAG"), s("Mo")}, {s("MIN"), 60}},
+                                {{s("MAID"), 3}, {s("TAG"), s("Mo")}, {s("MIN"), 30}},
+                                {{s("MAID"), 1}, {s("TAG"), s("Di")}, {s("MIN"), 90}},
+                                {{s("MAID"), 9}, {s("TAG"), s("Di")}, {s("MIN"), 999}}});
+    return data;
+}
+
+} // namespace
+
+TEST(ReportRenderer, DetailRowsFollowTheirMasterRowAndCountIntoTheSums)
+{
+    const QStringList expected = {s("Alle: 180 Min."), s("Abt. A (150)"), s("Alt"), s("1. Mo 60 Alt"),
+                                  s("2. Di 90 Alt"),   s("Berg"),         s("Summe 2:30"),
+                                  s("Abt. B (30)"),    s("Cron"),         s("1. Mo 30 Cron"),
+                                  s("Summe 0:30"),     s("Gesamt 3:00")};
+    EXPECT_EQ(ReportRenderer(masterDetailTemplate(), masterDetailData()).pageTexts().value(0), expected);
+}
+
+TEST(ReportRenderer, OneArgumentTimeTextFollowsTheReportsTimeDisplay)
+{
+    ReportData data = masterDetailData();
+    for (const auto& [kind, total] : {std::pair{0, "180"}, std::pair{1, "3:00"}, std::pair{2, "3,00"}}) {
+        data.setTimeFormat(kind);
+        EXPECT_EQ(ReportRenderer(masterDetailTemplate(), data).pageTexts().value(0).last(), s("Gesamt ") + s(total));
+    }
+}
+
+TEST(ReportRenderer, PageCountAndTotalsReachTheFirstPage)
+{
+    // 60 rows of 10 mm need three pages; the title on page 1 already knows the total.
+    ReportTemplate t;
+    t.bands = {band(BandKind::ReportTitle, 10, {text("Summe vorab [SUM(<ds.\"V\">)]")}),
+               band(BandKind::MasterData, 10, {text("[ds.\"V\"]")}, "ds"),
+               band(BandKind::PageFooter, 10, {text("Seite [Page#] von [TotalPages#]")})};
+    QList<ReportData::Row> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.append({{s("V"), i}});
+    ReportData data;
+    data.setDataset(s("ds"), rows);
+    const QList<QStringList> pages = ReportRenderer(t, data).pageTexts();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0].first(), s("Summe vorab 1830"));
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(pages[p].last(), s("Seite %1 von 3").arg(p + 1));
+}
+
+TEST(ReportRenderer, StripesFillEveryOddLineInBoldBlack)
+{
+    ReportTemplate t;
+    Band rows = band(BandKind::MasterData, 10, {text("[Line#]", 0, 60)}, "ds");
+    rows.stripe = QColor(0xF0, 0xF0, 0xF0);
+    rows.stripeBold = true;
+    t.bands = {rows};
+    ReportData data;
+    data.setDataset(s("ds"), {{{s("V"), 1}}, {{s("V"), 2}}, {{s("V"), 3}}});
+    const ReportRenderer renderer(t, data);
+    const QList<PlacedBand>& placed = renderer.pages().value(0).bands;
+    ASSERT_EQ(placed.size(), 3);
+    EXPECT_TRUE(ReportRenderer::isStriped(placed[0]));
+    EXPECT_FALSE(ReportRenderer::isStriped(placed[1]));
+    EXPECT_TRUE(ReportRenderer::isStriped(placed[2]));
+
+    // Painted at 2 px/mm: the right end of line 1 (10..20 mm from the top) is grey, of line 2 white.
+    QImage page(420, 594, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    renderer.paintPage(painter, 0, 2.0);
+    painter.end();
+    EXPECT_EQ(page.pixelColor(380, 30), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(page.pixelColor(380, 50), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(380, 70), QColor(0xF0, 0xF0, 0xF0));
+}
+
+TEST(Expression, HiddenZerosTable)
+{
+    ReportData data;
+    const QVariantMap row = {{s("N"), 0}, {s("D"), 0.0}, {s("M"), 5}, {s("T"), s("0")}, {s("E"), QVariant()}};
+    ExpressionContext context;
+    context.data = &data;
+    context.dataset = s("ds");
+    context.row = &row;
+    const struct {
+        const char* text;
+        const char* shown;
+        const char* hidden;
+    } cases[] = {{"[ds.\"N\"]", "0", ""},
+                 {"[ds.\"D\"]", "0", ""},
+                 {"[ds.\"M\"]", "5", "5"},
+                 {"[ds.\"T\"]", "0", ""},
+                 {"x[GetTimeStr(ds.\"N\", 1)]", "x0:00", "x"},
+                 {"[GetTimeStr(ds.\"N\", 2)]", "0,00", ""},
+                 {"[GetTimeStr(ds.\"M\", 1)]", "0:05", "0:05"},
+                 {"[ds.\"E\"]", "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Expression::expand(s(c.text), context, {}, false), s(c.shown));
+        EXPECT_EQ(Expression::expand(s(c.text), context, {}, true), s(c.hidden));
+    }
+}
+
+TEST(ReportRenderer, GroupsStartNewPagesOnlyWhenTheirSwitchIsOn)
+{
+    ReportTemplate t;
+    Band header = band(BandKind::GroupHeader, 5, {text("[ds.\"A\"]")}, "", "ds.\"A\"");
+    header.newPageIf = s("Seitenwechsel");
+    t.bands = {band(BandKind::ReportTitle, 5, {text("Titel")}), header, band(BandKind::MasterData, 5, {text("[ds.\"V\"]")}, "ds")};
+    ReportData data;
+    data.setDataset(s("ds"), {{{s("A"), 1}, {s("V"), 1}}, {{s("A"), 1}, {s("V"), 2}}, {{s("A"), 2}, {s("V"), 3}},
+                              {{s("A"), 3}, {s("V"), 4}}});
+    for (const auto& [value, pages] : {std::pair{"'1'", 3}, std::pair{"'0'", 1}, std::pair{"", 1}}) {
+        SCOPED_TRACE(value);
+        data.setVariable(s("STANDARD"), s("Seitenwechsel"), s(value));
+        const QList<QStringList> texts = ReportRenderer(t, data).pageTexts();
+        ASSERT_EQ(texts.size(), pages);
+        EXPECT_EQ(texts[0].mid(0, 4), (QStringList{s("Titel"), s("1"), s("1"), s("2")}));
+        if (pages == 3) {
+            EXPECT_EQ(texts[2], (QStringList{s("3"), s("4")}));
+        }
+    }
 }

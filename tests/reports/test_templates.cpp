@@ -47,10 +47,11 @@ Sample sampleFor(const ReportTemplate& report, const QString& title) { return Ma
 
 // The texts a band must print for rows [first, last] of the sample, computed without the
 // engine's sums: each "[SUM(...)]" or "[GetTimeStr(SUM(...), 1)]" text gets the sum of its
-// field over those rows; texts without a sum use the values of the last row.
+// field over those rows (GetTimeStr with or without the kind 1 of the sample's time display);
+// texts without a sum use the values of the last row.
 QStringList expectedTexts(const Band& band, const Sample& sample, int first, int last)
 {
-    static const QRegularExpression sum(QStringLiteral("^(.*)\\[(GetTimeStr\\()?SUM\\((\\w+)\\.\"(\\w+)\"\\)(, 1\\))?\\](.*)$"));
+    static const QRegularExpression sum(QStringLiteral("^(.*)\\[(GetTimeStr\\()?SUM\\((\\w+)\\.\"(\\w+)\"\\)((?:, 1)?\\))?\\](.*)$"));
     ExpressionContext context;
     context.data = &sample.data;
     context.dataset = sample.dataset;
@@ -62,7 +63,7 @@ QStringList expectedTexts(const Band& band, const Sample& sample, int first, int
             const bool total = band.kind == BandKind::Summary || band.kind == BandKind::GroupFooter;
             if (total && object.text.contains(QLatin1String(".\"")) && !object.text.contains(QLatin1String(".\"NAME\"")))
                 ADD_FAILURE() << "a total that is not a sum: " << object.text.toStdString();
-            texts.append(Expression::expand(object.text, context, object.format));
+            texts.append(Expression::expand(object.text, context, object.format, object.hideZeros));
             continue;
         }
         EXPECT_EQ(match.captured(3), sample.dataset);
@@ -239,9 +240,9 @@ TEST(ReportTemplates, EveryTemplateRendersSampleDataToAPdfOfSeveralPages)
         for (int row : {0, kRows / 2, kRows - 1})
             for (const QString& expected : expectedTexts(*master, sample, row, row))
                 EXPECT_TRUE(all.contains(expected)) << "row " << row << ": " << expected.toStdString();
-        // The summary prints the sums of all rows; only the plain employee list has none.
+        // The summary prints the sums of all rows.
         const Band* summary = report.firstBand(BandKind::Summary);
-        EXPECT_EQ(summary == nullptr, file == s("Mitarbeiter.fr3"));
+        EXPECT_NE(summary, nullptr);
         if (summary) {
             const QStringList expected = expectedTexts(*summary, sample, 0, kRows - 1);
             EXPECT_TRUE(expected.join(QLatin1Char(' ')).contains(QRegularExpression(s("\\d"))));
