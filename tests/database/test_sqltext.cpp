@@ -119,6 +119,24 @@ TEST(Parsing, ReadNumberTakesANumberAndNothingElse)
     }
 }
 
+// The same reading, but a text that is no number is refused instead of read as 0.
+TEST(Parsing, TryParseNumberReadsOnlyNumbers)
+{
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        {"27,5", 27.5}, {"27.5", 27.5}, {" 7,50 ", 7.5}, {"1.234,56", 1234.56}, {"-3", -3.0}, {"+2", 2.0}, {"0", 0.0},
+        {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt}, {"12 Std.", std::nullopt},
+        {",", std::nullopt}, {"-", std::nullopt}, {"3-4", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> read = TryParseNumber(QString::fromUtf8(c.text));
+        ASSERT_EQ(read.has_value(), c.value.has_value());
+        if (read)
+            EXPECT_DOUBLE_EQ(*read, *c.value);
+    }
+}
+
 TEST(Parsing, ParseLeadingIntSkipsToTheFirstNumber)
 {
     struct Case { const char* text; int value; };

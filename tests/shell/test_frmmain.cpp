@@ -838,11 +838,14 @@ TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
         if (name == QStringLiteral("actMADel"))
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmMaDelete"));
         for (const char* masterTable : {"actTarife", "actZuschlaege", "actZeitkonten", "actKostenstellen", "actGruppen",
-                                        "actAbwesenheiten", "actAnwesenheiten", "actLohnarten"})
-            if (name == QLatin1String(masterTable))
-                EXPECT_EQ(seen.value(0), QStringLiteral("TFrmEditStammdaten")) << joined(seen) << " / " << joined(t.msgs.texts());
-        if (name == QStringLiteral("actBasiswerte"))
+                                        "actAbwesenheiten", "actAnwesenheiten", "actLohnarten"}) {
+            if (name == QLatin1String(masterTable)) {
+                EXPECT_EQ(seen.value(0), QStringLiteral("TFrmEditStammdaten")) << joined(t.msgs.texts());
+            }
+        }
+        if (name == QStringLiteral("actBasiswerte")) {
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmBasisWerte"));
+        }
         ASSERT_TRUE(main.isVisible());
     }
     for (const char* name : {"actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung", "actTarife", "actUsers",
