@@ -94,12 +94,14 @@ public:
             skip(prefix + sentence + QStringLiteral(" - ") + kSkipped, Colour::Green);
         return false;
     }
-    void store(const QString& prefix, const std::function<bool()>& statements)
+    bool store(const QString& prefix, const std::function<bool()>& statements)
     {
-        if (InOneTransaction(m_data, statements))
+        if (InOneTransaction(m_data, statements)) {
             ++m_result.imported;
-        else
-            skip(prefix + QStringLiteral("konnte nicht gespeichert werden."), Colour::Red);
+            return true;
+        }
+        skip(prefix + QStringLiteral("konnte nicht gespeichert werden."), Colour::Red);
+        return false;
     }
 
     TData& m_data;
@@ -134,6 +136,7 @@ public:
     PersonalImporter(TData& data, const TCsvMapping& mapping, IImportLog& log, const QDate& today)
         : Importer(data, mapping, log), m_today(today)
     {
+        readEmployees();
     }
 
     void row(const QStringList& v)
@@ -146,8 +149,7 @@ public:
             return skip(prefix + QStringLiteral("keine Name, ") + kSkipped, Colour::Red);
         if (v.value(Eintritt).isEmpty())
             return skip(prefix + QStringLiteral("kein Eintrittsdatum - ") + kSkipped, Colour::Red);
-        const Existing found = findBy(m_data.Sql,
-                                      QStringLiteral("SELECT MA_ID, MA_NAME, MA_VNAME FROM MITARBEITER WHERE MA_NR = ?"), number);
+        const Existing found = m_known.value(number);
         if (found.id != 0) {
             const bool sameName = found.name == v.value(Name) && found.firstName == v.value(Vorname);
             const bool replace =
@@ -158,10 +160,25 @@ public:
             if (!replace)
                 return;
         }
-        store(prefix, [&] { return writeEmployee(v, number, found.id); });
+        int stored = found.id;
+        if (store(prefix, [&] { return writeEmployee(v, number, found.id, stored); }))
+            m_known.insert(number, Existing{stored, v.value(Name), v.value(Vorname)});
     }
 
 private:
+    // The employees by personnel number, read once: a file of thousands of rows does not
+    // search the table for each of them.
+    void readEmployees()
+    {
+        TSqlAccess& sql = m_data.Sql;
+        const int found = sql.IBSelect(QStringLiteral("SELECT MA_NR, MA_ID, MA_NAME, MA_VNAME FROM MITARBEITER"));
+        TQuery& q = sql.Query();
+        for (int r = 0; r < found; ++r)
+            m_known.insert(q.Value(r, 0).toInt(), Existing{q.Value(r, 1).toInt(), q.Value(r, 2).toString().trimmed(),
+                                                           q.Value(r, 3).toString().trimmed()});
+        sql.IBCloseSelect();
+    }
+
     QVariantList employeeValues(const QStringList& v, int number, bool isNew)
     {
         const QString table = QStringLiteral("MITARBEITER");
@@ -192,10 +209,10 @@ private:
         return values;
     }
 
-    bool writeEmployee(const QStringList& v, int number, int existingId)
+    bool writeEmployee(const QStringList& v, int number, int existingId, int& id)
     {
         TSqlAccess& sql = m_data.Sql;
-        int id = existingId;
+        id = existingId;
         if (id == 0) {
             id = m_data.NewId();
             if (id <= 0)
@@ -206,7 +223,8 @@ private:
         } else {
             sql.IBUpdate(QStringLiteral("MITARBEITER"), employeeValues(v, number, false), {QStringLiteral("MA_ID="), id});
         }
-        return sql.LastOk() && writeAddress(v, id, existingId == 0) && writeVacation(v, id) && writeBadge(v, id);
+        const bool isNew = existingId == 0;
+        return sql.LastOk() && writeAddress(v, id, isNew) && writeVacation(v, id, isNew) && writeBadge(v, id, isNew);
     }
 
     bool writeAddress(const QStringList& v, int employee, bool isNew)
@@ -251,7 +269,7 @@ private:
         return sql.LastOk();
     }
 
-    bool writeVacation(const QStringList& v, int employee)
+    bool writeVacation(const QStringList& v, int employee, bool isNew)
     {
         TSqlAccess& sql = m_data.Sql;
         const int year = m_today.year();
@@ -259,8 +277,9 @@ private:
         const QVariantList values{QStringLiteral("URLB_ANZTAGE"), ParseNumber(v.value(Anspruch)),
                                   QStringLiteral("URLB_REST"), ParseNumber(v.value(Resttage)),
                                   QStringLiteral("URLB_VORJAHR"), qRound(ParseNumber(v.value(Vorjahr)))};
-        const int row = sql.IB_Read(QStringLiteral("URLAUB"), QStringLiteral("UR_ID"),
-                                    {QStringLiteral("MA_ID="), employee, QStringLiteral("URLB_JAHR="), year});
+        const int row = isNew ? 0
+                              : sql.IB_Read(QStringLiteral("URLAUB"), QStringLiteral("UR_ID"),
+                                            {QStringLiteral("MA_ID="), employee, QStringLiteral("URLB_JAHR="), year});
         if (!sql.LastOk())
             return false;
         if (row > 0) {
@@ -276,10 +295,10 @@ private:
         return sql.LastOk();
     }
 
-    bool writeBadge(const QStringList& v, int employee)
+    bool writeBadge(const QStringList& v, int employee, bool isNew)
     {
         TSqlAccess& sql = m_data.Sql;
-        const int badges = sql.Ibcount(QStringLiteral("AUSWEIS"), {QStringLiteral("AW_MAID="), employee});
+        const int badges = isNew ? 0 : sql.Ibcount(QStringLiteral("AUSWEIS"), {QStringLiteral("AW_MAID="), employee});
         if (!sql.LastOk())
             return false;
         if (badges > 0)
@@ -297,6 +316,7 @@ private:
     }
 
     QDate m_today;
+    QHash<int, Existing> m_known;
     ReplaceQuestion m_sameName;
     ReplaceQuestion m_otherName;
 };
