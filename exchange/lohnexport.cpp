@@ -2,7 +2,6 @@
 
 #include "database/sqlaccess.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -84,21 +83,6 @@ QByteArray LohnExportText(const QList<TLohnExportZeile>& rows, const TLohnExport
                       r.stunden.isValid() ? r.stunden.toString(kTimeFormat) : QString()});
     }
     return text;
-}
-
-QString WriteFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
 }
 
 bool ReadWageType(TSqlAccess& sql, const QVariant& wageTypeId, QVariant& number, QString& name)

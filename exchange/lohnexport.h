@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/savefile.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -44,10 +46,6 @@ bool ReadLohnExportRows(TSqlAccess& sql, const QDate& first, const QDate& last, 
 // in double quotes (quotes inside are kept as they are), ";" between, CR LF after each line,
 // single-byte Latin-1 text; dates "dd.MM.yyyy", times "HH:mm:ss" whatever the locale.
 QByteArray LohnExportText(const QList<TLohnExportZeile>& rows, const TLohnExportVorgaben& vorgaben);
-
-// Writes the export through a temporary file that replaces `path` only when complete.
-// Returns the reason of a failure, empty on success.
-QString WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The number and name of a wage type by its key; false when there is none.
 bool ReadWageType(TSqlAccess& sql, const QVariant& wageTypeId, QVariant& number, QString& name);

@@ -1,9 +1,10 @@
 #include "reports/lists/csvwriter.h"
 
+#include "database/savefile.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace reports {
 
@@ -69,12 +70,10 @@ QString CsvHours(qint64 minutes)
 
 bool WriteCsv(const QString& path, const CsvTable& table, QString* error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(CsvText(table)) >= 0 && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    const QString reason = WriteFileAtomically(path, CsvText(table));
+    if (!reason.isEmpty() && error)
+        *error = reason;
+    return reason.isEmpty();
 }
 
 } // namespace reports

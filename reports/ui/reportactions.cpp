@@ -3,6 +3,7 @@
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/programfolder.h"
+#include "database/savefile.h"
 #include "reports/store/reportstore.h"
 #include "reports/ui/reportcompare.h"
 #include "reports/ui/reportdesigner.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using reports::LogColor;
 
@@ -40,11 +40,11 @@ bool userWantsToSave(const reports::ReportTemplate& report)
 // Writes through a temporary file that replaces the template only when complete.
 bool writeReportFile(const QString& path, const reports::ReportTemplate& report)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(report.toXml()) >= 0 && file.commit())
+    const QString reason = WriteFileAtomically(path, report.toXml());
+    if (reason.isEmpty())
         return true;
     messages().error(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden.\n%2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                         .arg(QDir::toNativeSeparators(path), reason));
     return false;
 }
 
