@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-cmake ninja-build g++ pkg-config
+cmake ninja-build g++ pkg-config ccache
 qt6-base-dev libgl-dev
 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
 zlib1g-dev libxml2-dev libssl-dev
