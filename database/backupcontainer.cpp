@@ -79,7 +79,7 @@ bool Unpack(const QByteArray& compressed, Container& container, QString* error)
     if (state != Z_STREAM_END)
         return fail(QStringLiteral("Die Datensicherung ist beschädigt oder unvollständig."));
     if (plain.size() < 266 || plain[0] != '\x11' || plain[1] != '\x11')
-        return fail(QStringLiteral("Die Datei enthält keine Datensicherung dieses Programms."));
+        return fail(QStringLiteral("Die Version der Datensicherung stimmt nicht mit der Version der Rücksicherungsroutine überein."));
     container.databaseNumber = intAt(plain, 2);
     const int nameLength = quint8(plain[6]);
     container.databaseName = QString::fromLatin1(plain.constData() + 7, nameLength);

@@ -6,6 +6,8 @@
 #include "exchange/batchexport.h"
 #include "shell/ui/dbpatheditform.h"
 #include "database/deliveredfiles.h"
+#include "database/datensicherung.h"
+#include "shell/commandline.h"
 #include "shell/quitonsignal.h"
 #include "shell/singleinstance.h"
 #include "shell/ui/frmmain.h"
@@ -17,17 +19,8 @@
 #include <QDate>
 #include <QTextStream>
 #include <QTimer>
-#include <optional>
 
 namespace {
-
-struct BatchCall
-{
-    int employeeId = 0;
-    QDate first;
-    QDate last;
-    QString error;   // a bad last day: the call is refused with exit code 2
-};
 
 // Exit codes of the modes without windows.
 constexpr int kExitOk = 0;
@@ -35,83 +28,13 @@ constexpr int kExitWorkFailed = 1;     // bookings with errors, an unknown emplo
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitDatabaseFailed = 3;
 
-QDate dateArgument(const QString& text)
+using commandline::DateArgument;
+
+int badCommandLine(const QString& error)
 {
-    QDate day = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!day.isValid())
-        day = QDate::fromString(text.trimmed(), Qt::ISODate);
-    return day;
+    QTextStream(stderr) << error << "\n\n" << commandline::Usage();
+    return kExitBadCommandLine;
 }
-
-// "<employee id> <first day> [<last day>]": an id of 0 or more and dates as "dd.mm.yyyy" or
-// "yyyy-mm-dd". Anything else is no evaluation call and starts the windows.
-std::optional<BatchCall> batchCall(const QStringList& args)
-{
-    if (args.size() < 3)
-        return std::nullopt;
-    bool ok = false;
-    const int id = args[1].trimmed().toInt(&ok);
-    if (!ok || id < 0)
-        return std::nullopt;
-    BatchCall call{id, dateArgument(args[2]), {}, {}};
-    if (!call.first.isValid())
-        return std::nullopt;
-    call.last = call.first;
-    if (args.size() > 3) {
-        call.last = dateArgument(args[3]);
-        if (!call.last.isValid())
-            call.error = QStringLiteral("Ungültiges Enddatum \"%1\" (erwartet TT.MM.JJJJ).").arg(args[3]);
-        else if (call.last < call.first)
-            call.error = QStringLiteral("Das Enddatum %1 liegt vor dem Anfangsdatum %2.")
-                             .arg(call.last.toString(QStringLiteral("dd.MM.yyyy")),
-                                  call.first.toString(QStringLiteral("dd.MM.yyyy")));
-    }
-    if (args.size() > 4)
-        call.error = QStringLiteral("Zu viele Argumente: erwartet <Mitarbeiter-ID> <erster Tag> [<letzter Tag>].");
-    return call;
-}
-
-bool wantsHelp(const QStringList& args)
-{
-    return args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"));
-}
-
-const QLatin1String kTerminalSync("--terminal-sync");
-
-bool wantsTerminalSync(const QStringList& args)
-{
-    return args.size() >= 2 && args[1] == kTerminalSync;
-}
-
-const QLatin1String kExportLohn("--export-lohn");
-const QLatin1String kExportXml("--export-xml");
-
-bool wantsExport(const QStringList& args)
-{
-    return args.size() >= 2 && (args[1] == kExportLohn || args[1] == kExportXml);
-}
-
-const char kUsage[] =
-    "Aufruf:\n"
-    "  tallwerk                                  startet das Programm mit seinen Fenstern\n"
-    "  tallwerk <Mitarbeiter-ID> <Tag> [<Tag>]   wertet die Tage vom ersten bis zum letzten Tag\n"
-    "                                            ohne Fenster aus (ID 0: alle Mitarbeiter;\n"
-    "                                            Tage als TT.MM.JJJJ oder JJJJ-MM-TT)\n"
-    "  tallwerk --terminal-sync                  gleicht das Terminal der Einstellungen ohne Fenster\n"
-    "                                            mit der Datenbank ab (die dort angehakten Schritte:\n"
-    "                                            Ausweise, Namen, Uhr, Buchungen)\n"
-    "  tallwerk --export-lohn <von> <bis> <Datei>\n"
-    "                                            schreibt den Lohnexport (Textdatei) der\n"
-    "                                            abgerechneten Buchungsanteile des Zeitraums\n"
-    "  tallwerk --export-xml <von> <bis> <Datei> schreibt den XML-Export für das Lohnprogramm\n"
-    "                                            (alle Mitarbeiter; Tage als TT.MM.JJJJ)\n"
-    "  tallwerk --help                           zeigt diese Hilfe\n"
-    "\n"
-    "Exit-Code: 0 ohne Fehler, 1 bei fehlerhaften Buchungen oder unbekanntem Mitarbeiter\n"
-    "(--terminal-sync: kein Terminalplatz passt zum Terminal, oder ein Aufruf der\n"
-    "Terminalbibliothek schlug fehl; --export-*: keine Daten im Zeitraum, oder die Datei\n"
-    "konnte nicht geschrieben werden), 2 bei falschem Aufruf, 3 wenn die Datenbank nicht\n"
-    "erreichbar war oder ein Befehl scheiterte.\n";
 
 QStringList argumentsOf(int argc, char* argv[])
 {
@@ -129,12 +52,8 @@ void setProgramValues()
 }
 
 // Evaluates the period without any window; the exit code tells whether it went through.
-int runBatch(const BatchCall& call)
+int runBatch(const commandline::Call& call)
 {
-    if (!call.error.isEmpty()) {
-        QTextStream(stderr) << call.error << "\n\n" << kUsage;
-        return kExitBadCommandLine;
-    }
     TData data(ProgramFolder());
     if (!data.DataModuleCreate())
         return kExitDatabaseFailed;
@@ -159,13 +78,8 @@ int runBatch(const BatchCall& call)
 
 // Synchronises the terminal of the settings without any window; the log goes to standard
 // output, the reason of a failure to standard error.
-int runTerminalSync(const QStringList& args)
+int runTerminalSync()
 {
-    if (args.size() > 2) {
-        QTextStream(stderr) << QStringLiteral("%1 erwartet keine weiteren Argumente.").arg(kTerminalSync) << "\n\n"
-                            << kUsage;
-        return kExitBadCommandLine;
-    }
     TData data(ProgramFolder());
     if (!data.DataModuleCreate()) {
         QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
@@ -180,26 +94,26 @@ int runTerminalSync(const QStringList& args)
 }
 
 // Writes a payroll export of a period without any window.
-int runExport(const QStringList& args)
+int runExport(const commandline::Call& call)
 {
-    const QDate first = args.size() == 5 ? dateArgument(args[2]) : QDate();
-    const QDate last = args.size() == 5 ? dateArgument(args[3]) : QDate();
-    if (!first.isValid() || !last.isValid() || last < first || args[4].trimmed().isEmpty()) {
-        QTextStream(stderr) << QStringLiteral("%1 erwartet <von> <bis> <Datei>, die Tage als TT.MM.JJJJ, <bis> nicht vor <von>.")
-                                   .arg(args[1])
-                            << "\n\n" << kUsage;
-        return kExitBadCommandLine;
-    }
+    const QStringList& args = call.arguments;
+    const QDate first = DateArgument(args[0]);
+    const QDate last = DateArgument(args[1]);
+    const QString option = call.mode == commandline::Mode::ExportLohn ? QStringLiteral("--export-lohn")
+                                                                       : QStringLiteral("--export-xml");
+    if (!first.isValid() || !last.isValid() || last < first || args[2].trimmed().isEmpty())
+        return badCommandLine(
+            QStringLiteral("%1 erwartet <von> <bis> <Datei>, die Tage als TT.MM.JJJJ, <bis> nicht vor <von>.").arg(option));
     TData data(ProgramFolder());
     if (!data.DataModuleCreate()) {
         QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
         return kExitDatabaseFailed;
     }
-    const TExportRun run = args[1] == kExportLohn ? ExportLohnText(data, first, last, args[4])
-                                                  : ExportMeboXml(data, first, last, args[4]);
+    const TExportRun run = call.mode == commandline::Mode::ExportLohn ? ExportLohnText(data, first, last, args[2])
+                                                                      : ExportMeboXml(data, first, last, args[2]);
     switch (run.outcome) {
     case TExportRun::Outcome::Written:
-        QTextStream(stdout) << QStringLiteral("%1 Zeilen nach %2 geschrieben.").arg(run.rows).arg(args[4]) << Qt::endl;
+        QTextStream(stdout) << QStringLiteral("%1 Zeilen nach %2 geschrieben.").arg(run.rows).arg(args[2]) << Qt::endl;
         return kExitOk;
     case TExportRun::Outcome::DatabaseFailed:
         QTextStream(stderr) << run.message << Qt::endl;
@@ -208,6 +122,31 @@ int runExport(const QStringList& args)
         QTextStream(stderr) << run.message << Qt::endl;
         return kExitWorkFailed;
     }
+}
+
+// Saves the database into a backup file, or restores it from one, without any window. The
+// backup is always one file; a restore takes a backup of a database at another path too.
+int runBackupMode(const commandline::Call& call)
+{
+    const QString file = call.arguments.first();
+    TData data(ProgramFolder());
+    if (!data.DataModuleCreate()) {
+        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+        return kExitDatabaseFailed;
+    }
+    TDatensicherung backup(data);
+    backup.setSingleVolume(true);
+    backup.setAcceptOtherDatabaseName(true);
+    QStringList log;
+    const bool saving = call.mode == commandline::Mode::Backup;
+    if (saving ? backup.Backup(file, log) : backup.Restore(file, log)) {
+        QTextStream(stdout) << (saving ? QStringLiteral("Die Datensicherung wurde ordnungsgemäß beendet: %1")
+                                       : QStringLiteral("Die Datenrücksicherung wurde ordnungsgemäß beendet: %1"))
+                                   .arg(file)
+                            << Qt::endl;
+        return kExitOk;
+    }
+    return data.IBDatabase.isOpen() ? kExitWorkFailed : kExitDatabaseFailed;
 }
 
 int runWindows(QApplication& app)
@@ -267,29 +206,35 @@ int runWindows(QApplication& app)
 int main(int argc, char* argv[])
 {
     UseGermanLocale();
-    const QStringList args = argumentsOf(argc, argv);
-    if (wantsHelp(args)) {
-        QTextStream(stdout) << kUsage;
-        return kExitOk;
-    }
-    if (wantsTerminalSync(args)) {
-        QCoreApplication app(argc, argv);
+    const commandline::Call call = commandline::Parse(argumentsOf(argc, argv).mid(1), commandline::DisplayAvailable());
+    using commandline::Mode;
+    if (call.mode == Mode::Windows) {
+        QApplication app(argc, argv);
         setProgramValues();
-        return runTerminalSync(args);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallwerk"));
+        return runWindows(app);
     }
-    if (wantsExport(args)) {
-        QCoreApplication app(argc, argv);
-        setProgramValues();
-        return runExport(args);
-    }
-    // Without windows for the evaluation, so it runs where there is no display.
-    if (const auto call = batchCall(args)) {
-        QCoreApplication app(argc, argv);
-        setProgramValues();
-        return runBatch(*call);
-    }
-    QApplication app(argc, argv);
+    // Every other mode runs without windows, so it works where there is no display.
+    QCoreApplication app(argc, argv);
     setProgramValues();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallwerk"));
-    return runWindows(app);
+    switch (call.mode) {
+    case Mode::Help:
+        QTextStream(stdout) << commandline::Usage();
+        return kExitOk;
+    case Mode::Evaluate:
+        return runBatch(call);
+    case Mode::TerminalSync:
+        return runTerminalSync();
+    case Mode::ExportLohn:
+    case Mode::ExportXml:
+        return runExport(call);
+    case Mode::Backup:
+    case Mode::Restore:
+        return runBackupMode(call);
+    case Mode::Arbzg:
+    case Mode::Invalid:
+    case Mode::Windows:
+        break;
+    }
+    return badCommandLine(call.error);
 }

@@ -20,6 +20,10 @@
 #include "shell/useradmin.h"
 #include "database/userdata.h"
 #include "shell/ui/dbpatheditform.h"
+#include "shell/ui/formdatensicherung.h"
+#include "widgets/progresswindow.h"
+#include "database/messages.h"
+#include <QPushButton>
 #include "shell/ui/formaccess.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/querygrid.h"
@@ -511,6 +515,32 @@ void saveListWindows(TData& data, const QString& folder)
         savePreview(report, values, folder, QStringLiteral("lohnabrechnung-druck"));
 }
 
+// The backup window with its proposal, the progress of a backup as it runs, and the restore
+// window after a refused file with its log.
+void saveBackupWindows(TData& data, const QString& folder)
+{
+    TFormBackup backup(data);
+    save(backup, folder, QStringLiteral("datensicherung.png"));
+    TFormProgressBar progress;
+    progress.setCaption(QStringLiteral("Datensicherung"));
+    progress.setLabel(QStringLiteral("Die Datenbank wird gesichert ..."));
+    progress.setMaximum(100);
+    progress.setPosition(42);
+    save(progress, folder, QStringLiteral("datensicherung-fortschritt.png"));
+
+    const QString junk = QDir(folder).filePath(QStringLiteral("keine-sicherung.bak"));
+    QFile file(junk);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("keine Datensicherung");
+    file.close();
+    TFormRestore restore(data);
+    restore.fileNameField()->setText(junk);
+    ScriptedMessages answers;   // the refusal is shown in the log instead of a box
+    restore.okButton()->click();
+    QFile::remove(junk);
+    save(restore, folder, QStringLiteral("datenruecksicherung.png"));
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -623,6 +653,8 @@ int main(int argc, char* argv[])
     saveAbsenceWindows(data, main.currentUser(), demo.firstEmployeeId, folder);
     saveExchangeWindows(data, demo.first, demo.last, folder);
     saveMasterTableWindows(data, main.currentUser(), demo, folder);
+
+    saveBackupWindows(data, folder);
 
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));

@@ -32,6 +32,7 @@
 #include "widgets/helpwindow.h"
 #include "widgets/querygrid.h"
 #include "shell/ui/formaccess.h"
+#include "shell/ui/formdatensicherung.h"
 #include "shell/ui/formpasswordchange.h"
 #include "masterdata/ui/frmbasiswerte.h"
 #include "masterdata/ui/frmeditstammdaten.h"
@@ -77,7 +78,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 
 // Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
-    "actBackup", "actRestore", "actProgrammdesign",
+    "actProgrammdesign",
 };
 
 // The master tables of the "Stammdaten" menu, by action and table code.
@@ -193,6 +194,8 @@ void TFrmMain::connectActions()
     on("actMAList", [this](bool checked) { ShowEmployeeList(checked); });
     on("actDruckvorschau", [this](bool checked) { onTogglePreview(checked); });
     on("actChangeDB", [this] { onChangeDatabase(); });
+    on("actBackup", [this] { runWindow([this] { TFormBackup(m_data, this).exec(); }); });
+    on("actRestore", [this] { onRestore(); });
     on("actChangeUser", [this] { runWindow([this] { Login(); }); });
     on("actChangePassword", [this] { onChangePassword(); });
     on("actUsers", [this] { onUsers(); });
@@ -541,6 +544,29 @@ void TFrmMain::onChangeDatabase()
     }
     m_timeModel->ResetModel();
     ShowEmployeeList(true);
+}
+
+void TFrmMain::onRestore()
+{
+    const bool shown = m_listShown;
+    ShowEmployeeList(false);
+    TFormRestore window(m_data, this);
+    const bool restored = window.exec() == QDialog::Accepted;
+    m_timeModel->ResetModel();
+    if (restored || window.databaseLost()) {
+        // Another database now: the clerk logs in again, as after a change of database;
+        // without a database the database dialog is offered.
+        if (!m_data.IBDatabase.isOpen()) {
+            onChangeDatabase();
+            return;
+        }
+        if (!Login()) {
+            m_exitCode = 1;
+            emit endProgram(1);
+            return;
+        }
+    }
+    ShowEmployeeList(shown || restored);
 }
 
 void TFrmMain::onScriptImport()

@@ -89,6 +89,7 @@ private:
 
     void onChangeDatabase();
     void onScriptImport();
+    void onRestore();
     void onAbout();
     void onHelpContents();
     void onTogglePreview(bool checked);

@@ -111,7 +111,7 @@ TEST(BackupContainer, ADamagedOrForeignStreamIsRefusedWithItsReason)
         {"cut short", packed.left(packed.size() / 2), "beschädigt oder unvollständig"},
         {"a flipped byte", flipped, "beschädigt"},
         {"no zlib stream", "just text", "beschädigt oder unvollständig"},
-        {"another signature", qCompress(foreign, 9).mid(4), "keine Datensicherung dieses Programms"},
+        {"another signature", qCompress(foreign, 9).mid(4), "Version der Datensicherung stimmt nicht"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,11 +68,14 @@ protected:
         book(kFaulty, kDay.addDays(1), QTime(16, 0), 2);
     }
 
-    Result run(const QStringList& args)
+    Result run(const QStringList& args, bool display = true)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TALLWERK_HOME"_s, m_home->path());
+        if (!display)
+            for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+                env.remove(name);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(TALLWERK_BINARY), args);
         Result r;
@@ -328,4 +331,56 @@ TEST_F(CommandLine, MessagesGoToStandardErrorAndTheSummaryToStandardOutput)
     EXPECT_FALSE(r.out.contains(u"Feiertage"_s)) << r.out.toStdString();
     EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
     EXPECT_EQ(calendar(kGood, kDay).toStdString(), "510/30");
+}
+
+TEST_F(CommandLine, WithoutADisplayArgumentsThatNameNoModeAreABadCommandLine)
+{
+    const QList<QStringList> cases = {
+        {},
+        {u"--bogus"_s},
+        {u"0"_s},
+        {u"abc"_s, u"01.01.2026"_s},
+        {u"0"_s, u"31.02.2026"_s},
+        {u"--terminal-sync"_s, u"jetzt"_s},
+    };
+    newFolder();
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Result r = run(args, false);
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(u"Aufruf:"_s)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(u"platform plugin"_s)) << r.err.toStdString();
+    }
+    EXPECT_EQ(calendar(kGood, kDay).toStdString(), "none");
+}
+
+TEST_F(CommandLine, AnUnknownOptionIsABadCommandLineEvenWithADisplay)
+{
+    newFolder();
+    const Result r = run({u"--bogus"_s, u"05.03.2024"_s});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(u"Unbekannte Option \"--bogus\""_s)) << r.err.toStdString();
+}
+
+TEST_F(CommandLine, ABackupTakenWithoutWindowsRestoresTheDatabase)
+{
+    newFolder();
+    const QString file = QDir(m_home->path()).filePath(u"nacht.bak"_s);
+    const Result saved = run({u"--backup"_s, file}, false);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.out.contains(u"ordnungsgemäß beendet"_s)) << saved.out.toStdString();
+    ASSERT_EQ(run({u"5001"_s, u"05.03.2024"_s}, false).exitCode, 0);
+    ASSERT_EQ(calendar(kGood, kDay).toStdString(), "510/30");
+
+    const Result restored = run({u"--restore"_s, file}, false);
+    ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(calendar(kGood, kDay).toStdString(), "none") << "the restore did not bring back the state of the backup";
+
+    QFile junk(QDir(m_home->path()).filePath(u"kaputt.bak"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("keine Sicherung");
+    junk.close();
+    const Result refused = run({u"--restore"_s, junk.fileName()}, false);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(u"ist keine Datensicherungsdatei"_s)) << refused.err.toStdString();
 }
