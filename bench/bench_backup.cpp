@@ -6,6 +6,8 @@
 //   bench_backup [employees] [runs]      (defaults: 200, 5)
 
 #include "bench/demobench.h"
+#include "database/backupcontainer.h"
+#include "database/backupservice.h"
 #include "database/datensicherung.h"
 #include "database/messages.h"
 
@@ -77,6 +79,22 @@ int main(int argc, char* argv[])
         restores.push_back(bench::seconds(timer));
     }
     out << "backup file: " << QFileInfo(target).size() / 1024 << " KiB\n";
+
+    // Where the backup's time goes: the dump through the service, and the compression.
+    std::vector<double> dumps, packs;
+    qsizetype dumpSize = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray dump = db::service::Backup(data.ConnectParamsFor(database));
+        dumps.push_back(bench::seconds(timer));
+        dumpSize = dump.size();
+        timer.restart();
+        backup::Pack({TData::kDatabaseNumber, database, dump});
+        packs.push_back(bench::seconds(timer));
+    }
+    out << "dump: " << dumpSize / 1024 << " KiB, median " << bench::median(dumps) * 1000 << " ms; compression median "
+        << bench::median(packs) * 1000 << " ms\n";
 
     // The engine's own tool needs the database to itself.
     data.Disconnect();

@@ -1,6 +1,7 @@
 #include "database/backupcontainer.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <zlib.h>
@@ -24,27 +25,126 @@ qint32 intAt(const QByteArray& in, qsizetype at) { return qFromLittleEndian<qint
 
 } // namespace
 
-QByteArray Pack(const Container& container)
+QByteArray ContainerHeader(int databaseNumber, const QString& databaseName, qint64 dumpSize)
 {
-    const QByteArray name = container.databaseName.toLatin1();
-    if (name.size() > 255 || container.dump.size() > kLargest - 266)
+    const QByteArray name = databaseName.toLatin1();
+    if (name.size() > 255 || dumpSize > kLargest - 266)
         return {};
-    QByteArray plain("\x11\x11", 2);
-    putInt(plain, container.databaseNumber);
+    QByteArray header("\x11\x11", 2);
+    putInt(header, databaseNumber);
     QByteArray nameField(kNameField, '\0');
     nameField[0] = char(name.size());
     std::memcpy(nameField.data() + 1, name.constData(), size_t(name.size()));
-    plain += nameField;
-    putInt(plain, qint32(container.dump.size()));
-    plain += container.dump;
+    header += nameField;
+    putInt(header, qint32(dumpSize));
+    return header;
+}
 
-    uLongf size = compressBound(uLong(plain.size()));
-    QByteArray compressed(qsizetype(size), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
-                  uLong(plain.size()), Z_BEST_COMPRESSION)
-        != Z_OK)
+QByteArray Pack(const Container& container)
+{
+    Packer packer(container.databaseNumber, container.databaseName);
+    packer.append(container.dump.constData(), container.dump.size());
+    return packer.finish();
+}
+
+namespace {
+
+constexpr int kWindow = 32768;   // deflate's window: what a block may refer back to
+
+// One piece of the stream: `plain` deflated at the best level, with the window before it as
+// the dictionary, ended on a byte boundary (sync flush) or as the stream's last block.
+QByteArray deflatePiece(const char* plain, qsizetype size, const char* window, int windowSize, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
-    compressed.truncate(qsizetype(size));
+    if (windowSize > 0)
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(window), uInt(windowSize));
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(size))) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain));
+    stream.avail_in = uInt(size);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int state = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? state == Z_STREAM_END : state == Z_OK;
+    out.truncate(out.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return ok ? out : QByteArray();
+}
+
+} // namespace
+
+Packer::Packer(int databaseNumber, QString databaseName)
+    : m_databaseNumber(databaseNumber), m_databaseName(std::move(databaseName)), m_adler(adler32(0, nullptr, 0))
+{
+}
+
+Packer::~Packer()
+{
+    for (auto& piece : m_pieces)
+        if (piece.valid())
+            piece.wait();
+}
+
+void Packer::append(const char* bytes, qsizetype size)
+{
+    if (m_tooLarge || m_size + size > kLargest - 266) {
+        m_tooLarge = true;
+        return;
+    }
+    m_size += size;
+    m_adler = adler32_z(m_adler, reinterpret_cast<const Bytef*>(bytes), size_t(size));
+    while (size > 0) {
+        const qsizetype take = std::min(size, kBlock - m_current.size());
+        m_current.append(bytes, take);
+        bytes += take;
+        size -= take;
+        if (m_current.size() == kBlock)
+            blockComplete();
+    }
+}
+
+void Packer::blockComplete()
+{
+    m_full.append(m_current);
+    m_current.clear();
+    m_current.reserve(kBlock);
+    // Every full block after the first is deflated at once on another core while the dump
+    // goes on arriving; the first waits for the dump's size, which the header carries.
+    if (m_full.size() < 2)
+        return;
+    const QByteArray block = m_full.last();
+    const QByteArray window = m_full.at(m_full.size() - 2).right(kWindow);
+    m_pieces.push_back(std::async(std::launch::async, [block, window] {
+        return deflatePiece(block.constData(), block.size(), window.constData(), int(window.size()), false);
+    }));
+}
+
+QByteArray Packer::finish()
+{
+    if (m_tooLarge)
+        return {};
+    const QByteArray header = ContainerHeader(m_databaseNumber, m_databaseName, m_size);
+    if (header.isEmpty())
+        return {};
+    // The head: the container's header and the first block, after the zlib stream header.
+    const QByteArray first = m_full.isEmpty() ? m_current : m_full.first();
+    const bool headIsLast = m_full.isEmpty() || (m_full.size() == 1 && m_current.isEmpty());
+    QByteArray compressed("\x78\xda", 2);
+    const QByteArray head = header + first;
+    compressed += deflatePiece(head.constData(), head.size(), nullptr, 0, headIsLast);
+    for (auto& piece : m_pieces)
+        compressed += piece.get();
+    m_pieces.clear();
+    if (!headIsLast) {
+        const QByteArray window = m_full.last().right(kWindow);
+        compressed += deflatePiece(m_current.constData(), m_current.size(), window.constData(), int(window.size()), true);
+    }
+    const uLong headerAdler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(header.constData()),
+                                      uInt(header.size()));
+    char check[4];
+    qToBigEndian(quint32(adler32_combine(headerAdler, m_adler, m_size)), check);
+    compressed.append(check, 4);
     if (compressed.size() > kLargest)
         return {};
     return compressed;

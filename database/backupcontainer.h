@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <future>
+#include <vector>
 
 // The backup file format: the database utility's dump wrapped in a container (signature,
 // database number, database name, dump) compressed as one zlib stream, and that stream cut
@@ -25,6 +27,36 @@ struct Container
 // The compressed container; empty when the dump is too large for the format or the name
 // longer than 255 characters.
 QByteArray Pack(const Container& container);
+
+// Packs a container whose dump arrives in pieces, compressing as it goes: the dump is cut
+// into blocks that are deflated on other cores while the next pieces arrive, each with the
+// window before it as dictionary, and joined into one zlib stream at the best level.
+class Packer
+{
+public:
+    Packer(int databaseNumber, QString databaseName);
+    ~Packer();
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    void append(const char* bytes, qsizetype size);
+    // The compressed container (as Pack gives it); empty when it is too large.
+    QByteArray finish();
+
+    static constexpr qsizetype kBlock = 1 << 20;
+
+private:
+    void blockComplete();
+
+    int m_databaseNumber;
+    QString m_databaseName;
+    QList<QByteArray> m_full;   // the complete blocks of the dump
+    QByteArray m_current;       // the block being filled
+    qint64 m_size = 0;
+    unsigned long m_adler;
+    bool m_tooLarge = false;
+    std::vector<std::future<QByteArray>> m_pieces;
+};
 // The container of a compressed stream; false with the reason in *error when the stream is
 // damaged, not a container, or its sizes do not add up.
 bool Unpack(const QByteArray& compressed, Container& container, QString* error);

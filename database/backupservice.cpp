@@ -142,7 +142,7 @@ Address AddressOf(const QString& connectionPath)
     return {connectionPath.left(colon).toLocal8Bit() + ":service_mgr", connectionPath.mid(colon + 1).toLocal8Bit()};
 }
 
-QByteArray Backup(const ConnectParams& params, QStringList* log, const Progress& progress)
+void Backup(const ConnectParams& params, const std::function<void(const QByteArray&)>& piece, QStringList* log)
 {
     Service service(params);
     service.start(fb::call([&](ThrowStatusWrapper* st) {
@@ -152,18 +152,29 @@ QByteArray Backup(const ConnectParams& params, QStringList* log, const Progress&
         b.xpb->insertString(st, isc_spb_bkp_file, "stdout");
         return b.bytes();
     }));
-    QByteArray dump;
     const QByteArray items(1, static_cast<char>(isc_info_svc_to_eof));
     for (;;) {
         const Response r = parse(service.query({}, items));
-        dump += r.output;
-        if (progress && !r.output.isEmpty())
-            progress(dump.size());
+        if (!r.output.isEmpty())
+            piece(r.output);
         if (log)
             *log << r.lines;
         if (r.output.isEmpty() && !r.notReady)
             break;
     }
+}
+
+QByteArray Backup(const ConnectParams& params, QStringList* log, const Progress& progress)
+{
+    QByteArray dump;
+    Backup(
+        params,
+        [&](const QByteArray& piece) {
+            dump += piece;
+            if (progress)
+                progress(dump.size());
+        },
+        log);
     return dump;
 }
 

@@ -27,6 +27,8 @@ using Progress = std::function<void(qint64 bytes)>;
 
 // The dump of the database of params. The lines the service reports go to *log.
 QByteArray Backup(const ConnectParams& params, QStringList* log = nullptr, const Progress& progress = {});
+// The same, handing each piece of the dump to `piece` as it arrives.
+void Backup(const ConnectParams& params, const std::function<void(const QByteArray&)>& piece, QStringList* log);
 
 // Restores a dump into the database of params with a page size of 4096. A new database
 // file is created (an existing one is an error) unless replace is set.

@@ -217,23 +217,29 @@ bool TDatensicherung::BackupToVolumes(const QString& target, QStringList& log)
 
 bool TDatensicherung::compressedDump(QByteArray& compressed, QStringList& log)
 {
-    QByteArray dump;
     const std::unique_ptr<IProgress> progress = createProgress();
     progress->setCaption(QStringLiteral("Datensicherung"));
     progress->setLabel(QStringLiteral("Die Datenbank wird gesichert ..."));
     // The dump is smaller than the database file; its size is the best guess there is.
     progress->setMaximum(std::max<qint64>(1, QFileInfo(m_data.databasePath()).size()));
+    // The dump is compressed while it arrives.
+    backup::Packer packer(TData::kDatabaseNumber, m_data.databasePath());
+    qint64 received = 0;
     try {
-        dump = db::service::Backup(m_data.ConnectParamsFor(m_data.databasePath()), &log,
-                                   [&progress](qint64 bytes) { progress->setPosition(bytes); });
+        db::service::Backup(
+            m_data.ConnectParamsFor(m_data.databasePath()),
+            [&](const QByteArray& piece) {
+                packer.append(piece.constData(), piece.size());
+                received += piece.size();
+                progress->setPosition(received);
+            },
+            &log);
     } catch (const db::DbError& e) {
         log << e.message();
         return fail(QStringLiteral("Das Datensicherungsprogramm konnte nicht ausgeführt werden:\n%1").arg(e.message()), log);
     }
     progress->setLabel(QStringLiteral("Die Datensicherung wird gepackt ..."));
-    backup::Container container{TData::kDatabaseNumber, m_data.databasePath(), dump};
-    dump.clear();
-    compressed = backup::Pack(container);
+    compressed = packer.finish();
     if (compressed.isEmpty())
         return fail(QStringLiteral("Die Datenbank ist zu groß für eine Datensicherungsdatei (höchstens 2 GB)."), log);
     return true;

@@ -37,6 +37,30 @@ TEST(BackupContainer, RoundTripsAndCarriesTheFieldsOfTheFormat)
     EXPECT_EQ(quint8(packed[1]), 0xDA) << "at the highest compression level";
 }
 
+// The dump is compressed block by block as it arrives; whatever the sizes of the dump and
+// of its pieces, the result is one zlib stream that plain zlib reads back.
+TEST(BackupContainer, ADumpPackedInPiecesIsOneStreamOfTheSameContent)
+{
+    constexpr qsizetype block = Packer::kBlock;
+    const qsizetype sizes[] = {0, 1, block - 1, block, block + 1, 2 * block, 3 * block + 12345};
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        const QByteArray dump = someDump(int(size));
+        Packer packer(92, u"ZeitDat.GDB"_s);
+        for (qsizetype at = 0, piece = 1; at < dump.size(); at += piece, piece = piece * 3 % 70001 + 1)
+            packer.append(dump.constData() + at, std::min(piece, dump.size() - at));
+        const QByteArray packed = packer.finish();
+        ASSERT_FALSE(packed.isEmpty());
+        EXPECT_EQ(packed, Pack({92, u"ZeitDat.GDB"_s, dump})) << "the pieces do not change the stream";
+        Container back;
+        QString error;
+        ASSERT_TRUE(Unpack(packed, back, &error)) << error.toStdString();
+        EXPECT_EQ(back.dump, dump);
+        const QByteArray plain = qUncompress(QByteArray(4, '\0') + packed);   // zlib's own reader
+        EXPECT_EQ(plain.size(), 266 + size);
+    }
+}
+
 TEST(BackupContainer, OneVolumeStartsWithTheMarkerAndHoldsTheWholeStream)
 {
     const QByteArray packed = Pack({92, u"ZeitDat.GDB"_s, someDump(2000)});
