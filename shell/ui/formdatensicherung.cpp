@@ -41,6 +41,8 @@ TFormSicherungBase::TFormSicherungBase(const QString& className, TData& data, co
     setWindowTitle(caption);
     m_fileName->setObjectName(QStringLiteral("EditDateiname"));
     m_errors->setObjectName(QStringLiteral("ListBoxFehler"));
+    m_errors->setWordWrap(true);
+    m_errors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* selection = new QWidget(m_pages);
     auto* nameGroup = new QGroupBox(QStringLiteral(" Dateiname "), selection);
