@@ -8,6 +8,7 @@
 #include "database/deliveredfiles.h"
 #include "shell/quitonsignal.h"
 #include "shell/singleinstance.h"
+#include "shell/ui/formdesign.h"
 #include "shell/ui/frmmain.h"
 #include "terminal/cptbatchsync.h"
 #include "widgets/messageboxes.h"
@@ -241,6 +242,10 @@ int runWindows(QApplication& app)
     data.setDatabaseDialog(nullptr);
 
     TFrmMain main(data);
+    // The look editor lives hidden until the end: every window takes its look from it.
+    TFormDesign design(data.Setup(), &main);
+    design.InstallLookHook();
+    main.SetDesignWindow(&design);
     QObject::connect(&main, &TFrmMain::endProgram, &app, [&app](int code) { app.exit(code); });
     QObject::connect(&instance, &TSingleInstance::activationRequested, &main, [&main] {
         main.setWindowState(main.windowState() & ~Qt::WindowMinimized);

@@ -21,6 +21,8 @@
 #include "database/userdata.h"
 #include "shell/ui/dbpatheditform.h"
 #include "shell/ui/formaccess.h"
+#include "shell/ui/formdesign.h"
+#include "masterdata/ui/frmbasiswerte.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/querygrid.h"
 #include "engine/abrechenlauf.h"
@@ -511,6 +513,36 @@ void saveListWindows(TData& data, const QString& folder)
         savePreview(report, values, folder, QStringLiteral("lohnabrechnung-druck"));
 }
 
+// Shows a base window and waits until its first paint gave it the look.
+void saveStyled(QWidget& window, TFormBehaviour& behaviour, const QString& folder, const QString& name)
+{
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!behaviour.firstPaintDone() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    save(window, folder, name);
+}
+
+// The look editor with the maker's standard preset, and two ordinary windows in that look.
+// Last of all, so that the other pictures show the windows as they are without a look.
+void saveDesignWindows(TData& data, int employeeId, const QString& folder)
+{
+    TFormDesign design(data.Setup());
+    design.SetLook(TDesignLook::StandardPreset());
+    design.InstallLookHook();
+    saveStyled(design, design.behaviour(), folder, QStringLiteral("design.png"));
+    TFrmBasisWerte basis(data);
+    saveStyled(basis, basis.behaviour(), folder, QStringLiteral("design-basiswerte.png"));
+    basis.hide();
+    design.SetLook(TDesignLook::MeboLohnPreset());
+    TFrmEditMitarb employee(data);
+    employee.LoadEmployee(employeeId);
+    saveStyled(employee, employee.behaviour(), folder, QStringLiteral("design-mitarbeiter.png"));
+    employee.close();
+    TFormBehaviour::setLookHook({});
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -627,5 +659,7 @@ int main(int argc, char* argv[])
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));
     save(database, folder, QStringLiteral("datenbank.png"));
+    if (main.employeeModel().rowCount() > 0)
+        saveDesignWindows(data, main.employeeModel().value(0, QStringLiteral("MA_ID")).toInt(), folder);
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "widgets/helpwindow.h"
 #include "widgets/querygrid.h"
 #include "shell/ui/formaccess.h"
+#include "shell/ui/formdesign.h"
 #include "shell/ui/formpasswordchange.h"
 #include "masterdata/ui/frmbasiswerte.h"
 #include "masterdata/ui/frmeditstammdaten.h"
@@ -77,7 +78,7 @@ const EmployeeColumn kEmployeeColumns[] = {
 
 // Actions whose windows are not built yet.
 const char* const kNotYetAvailable[] = {
-    "actBackup", "actRestore", "actProgrammdesign",
+    "actBackup", "actRestore",
 };
 
 // The master tables of the "Stammdaten" menu, by action and table code.
@@ -243,6 +244,7 @@ void TFrmMain::connectActions()
     on("actAbout", [this] { onAbout(); });
     on("actFernwartung", [this] { onRemoteSupport(); });
     on("actProgrammupdate", [this] { onProgramUpdate(); });
+    on("actProgrammdesign", [this] { onProgramDesign(); });
     connect(m_scriptImport, &QAction::triggered, this, [this] { onScriptImport(); });
 }
 
@@ -318,6 +320,18 @@ void TFrmMain::notAvailable(const QString& caption)
     QString plain = caption;
     plain.remove(QLatin1Char('&'));
     messages().info(QStringLiteral("„%1“ ist noch nicht verfügbar.").arg(plain));
+}
+
+void TFrmMain::onProgramDesign()
+{
+    runWindow([this] {
+        if (m_design) {
+            m_design->Execute();
+            return;
+        }
+        TFormDesign design(m_data.Setup(), this);
+        design.Execute();
+    });
 }
 
 void TFrmMain::runWindow(const std::function<void()>& open)

@@ -723,7 +723,7 @@ TEST_F(MainWindow, ActionsWithoutWindowTellTheyAreNotAvailable)
     TFrmMain& main = openWindow();
     logIn(QString(), true);
     main.ApplyRights();
-    for (const char* name : {"actBackup", "actRestore", "actProgrammdesign"}) {
+    for (const char* name : {"actBackup", "actRestore"}) {
         SCOPED_TRACE(name);
         t.msgs.clear();
         QAction* action = main.action(QString::fromLatin1(name));
