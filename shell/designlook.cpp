@@ -5,6 +5,8 @@
 
 #include <QSettings>
 
+#include <cstdint>
+
 const QString kDesignSection = QStringLiteral("Design");
 
 namespace {

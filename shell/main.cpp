@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QTextStream>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -243,9 +244,12 @@ int runWindows(QApplication& app)
 
     TFrmMain main(data);
     // The look editor lives hidden until the end: every window takes its look from it.
-    TFormDesign design(data.Setup(), &main);
-    design.InstallLookHook();
-    main.SetDesignWindow(&design);
+    std::unique_ptr<TFormDesign> design;
+    if (!quitting) {
+        design = std::make_unique<TFormDesign>(data.Setup(), &main);
+        design->InstallLookHook();
+        main.SetDesignWindow(design.get());
+    }
     QObject::connect(&main, &TFrmMain::endProgram, &app, [&app](int code) { app.exit(code); });
     QObject::connect(&instance, &TSingleInstance::activationRequested, &main, [&main] {
         main.setWindowState(main.windowState() & ~Qt::WindowMinimized);

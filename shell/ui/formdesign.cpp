@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,11 +39,46 @@ const struct { const char16_t* caption; const char* text; } kSampleRows[] = {
 };
 constexpr int kToolButtonRows = 3;
 
-std::optional<QFont> fontFromDialog(const QFont& initial, QWidget* parent)
+QIcon swatch(const QColor& color)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("Schriftart"));
-    return ok ? std::optional<QFont>(chosen) : std::nullopt;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+// The font dialog with a button for the font colour. A colour left alone stays as stored
+// (a system colour stays one).
+std::optional<TDesignFont> fontFromDialog(const TDesignFont& initial, QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Schriftart"));
+    auto* fonts = new QFontDialog(DesignQFont(initial), &dialog);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setWindowFlags(Qt::Widget);
+    int color = initial.color;
+    auto* colorButton = new QPushButton(swatch(DesignColor(color)), QStringLiteral("Schrift&farbe ..."), &dialog);
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor chosen = QColorDialog::getColor(DesignColor(color), &dialog, QStringLiteral("Schriftfarbe"));
+        if (!chosen.isValid())
+            return;
+        color = DesignColorOf(chosen);
+        colorButton->setIcon(swatch(chosen));
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(colorButton);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return DesignFontOf(fonts->currentFont(), color);
 }
 
 std::optional<QColor> colorFromDialog(const QColor& initial, QWidget* parent)
@@ -280,9 +318,9 @@ void TFormDesign::updateCheckMarks()
 
 void TFormDesign::chooseFont(TDesignFont TDesignLook::*font)
 {
-    const std::optional<QFont> chosen = m_chooseFont(DesignQFont(m_look.*font), this);
+    const std::optional<TDesignFont> chosen = m_chooseFont(m_look.*font, this);
     if (chosen)
-        change([&](TDesignLook& l) { l.*font = DesignFontOf(*chosen, (l.*font).color); });
+        change([&](TDesignLook& l) { l.*font = *chosen; });
 }
 
 void TFormDesign::chooseColor(int TDesignLook::*color)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QEventLoop;
 class QGroupBox;
@@ -50,9 +51,9 @@ public:
     // settings file could not be written, the window stays open then.
     bool Apply();
 
-    // The font and colour choice; tests replace the dialogs. A chooser returns nothing when
-    // the clerk cancelled.
-    using FontChooser = std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)>;
+    // The font (with its colour) and colour choice; tests replace the dialogs. A chooser
+    // returns nothing when the clerk cancelled.
+    using FontChooser = std::function<std::optional<TDesignFont>(const TDesignFont& initial, QWidget* parent)>;
     using ColorChooser = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
     void setFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
     void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }

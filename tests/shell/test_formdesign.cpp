@@ -317,10 +317,8 @@ TEST_F(LookEditor, ACommandChangesTheMasterAndItsSiblings)
 TEST_F(LookEditor, FontAndColourChosenGoToTheMasterAndItsSiblings)
 {
     TFormDesign& design = editor();
-    design.setFontChooser([](const QFont&, QWidget*) {
-        QFont chosen(QStringLiteral("DejaVu Serif"), 14);
-        chosen.setBold(true);
-        return std::optional<QFont>(chosen);
+    design.setFontChooser([](const TDesignFont&, QWidget*) {
+        return std::optional<TDesignFont>(TDesignFont{designcolor::Rgb(0, 128, 0), QStringLiteral("DejaVu Serif"), 14, fsBold});
     });
     design.setColorChooser([](const QColor&, QWidget*) { return std::optional<QColor>(QColor(10, 20, 30)); });
     design.command(QStringLiteral("actEditFont"))->trigger();
@@ -329,6 +327,7 @@ TEST_F(LookEditor, FontAndColourChosenGoToTheMasterAndItsSiblings)
     EXPECT_EQ(design.look().editFont.name, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(design.look().editFont.size, 14);
     EXPECT_EQ(design.look().editFont.style, fsBold);
+    EXPECT_EQ(design.look().editFont.color, designcolor::Rgb(0, 128, 0));
     EXPECT_EQ(design.look().editColor, designcolor::Rgb(10, 20, 30));
     QList<QWidget*> fields(design.editFields().begin(), design.editFields().end());
     fields << design.sampleComboBox();
@@ -337,6 +336,7 @@ TEST_F(LookEditor, FontAndColourChosenGoToTheMasterAndItsSiblings)
         EXPECT_EQ(field->font().family(), QStringLiteral("DejaVu Serif"));
         EXPECT_TRUE(field->font().bold());
         EXPECT_EQ(base(field), QColor(10, 20, 30));
+        EXPECT_EQ(field->palette().color(QPalette::Active, QPalette::Text), QColor(0, 128, 0));
     }
 }
 
@@ -344,7 +344,7 @@ TEST_F(LookEditor, ACancelledFontOrColourDialogChangesNothing)
 {
     TFormDesign& design = editor();
     const TDesignLook before = design.look();
-    design.setFontChooser([](const QFont&, QWidget*) { return std::optional<QFont>(); });
+    design.setFontChooser([](const TDesignFont&, QWidget*) { return std::optional<TDesignFont>(); });
     design.setColorChooser([](const QColor&, QWidget*) { return std::optional<QColor>(); });
     design.command(QStringLiteral("actButtonFont"))->trigger();
     design.command(QStringLiteral("actCaptionColor"))->trigger();
