@@ -170,7 +170,8 @@ void setFrame(QFrame* frame, QFrame::Shape shape, QFrame::Shadow shadow)
 
 void styleCaptionField(QLabel* label, const TDesignLook& look)
 {
-    label->setProperty(kCaptionFieldProperty, true);
+    if (!label->property(kCaptionFieldProperty).toBool())
+        label->setProperty(kCaptionFieldProperty, true);
     if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text())) {
         const QString caption = withoutAccelerators(label->text());
         if (caption != label->text())
