@@ -846,10 +846,14 @@ TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
         if (name == QStringLiteral("actBasiswerte")) {
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmBasisWerte"));
         }
+        if (name == QStringLiteral("actProgrammdesign")) {
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFormDesign"));
+        }
         ASSERT_TRUE(main.isVisible());
     }
     for (const char* name : {"actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung", "actTarife", "actUsers",
-                             "actMANew", "actMAEdit", "actMADel", "actZuschlaege", "actLohnarten", "actBasiswerte"})
+                             "actMANew", "actMAEdit", "actMADel", "actZuschlaege", "actLohnarten", "actBasiswerte",
+                             "actProgrammdesign"})
         EXPECT_TRUE(walked.contains(QString::fromLatin1(name))) << name;
 }
 
