@@ -2,6 +2,7 @@
 
 #include "widgets/formbehaviour.h"
 #include "widgets/kindbutton.h"
+#include "widgets/yearplanner.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -313,7 +314,7 @@ void styleControl(QWidget* w, const TDesignLook& look)
 }
 
 // Controls whose children are their own parts (a combo's line edit, a grid's editors and
-// scroll bars, a calendar's buttons), not controls of the window.
+// scroll bars, a calendar's or year planner's buttons), not controls of the window.
 bool isCompound(const QWidget* w)
 {
     return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
@@ -321,7 +322,7 @@ bool isCompound(const QWidget* w)
            || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
            || qobject_cast<const QTabBar*>(w) || qobject_cast<const QCalendarWidget*>(w)
            || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QMenuBar*>(w)
-           || qobject_cast<const QMenu*>(w);
+           || qobject_cast<const QMenu*>(w) || qobject_cast<const TYearPlanner*>(w);
 }
 
 int tagOf(const QWidget* w)
