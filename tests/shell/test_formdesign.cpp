@@ -7,6 +7,7 @@
 #include "widgets/basedialog.h"
 #include "widgets/baseform.h"
 #include "widgets/kindbutton.h"
+#include "widgets/yearplanner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -165,6 +167,32 @@ TEST_F(LookEditor, EachKindTakesItsPartOfTheLook)
     EXPECT_EQ(window.button->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(window.button->font().pointSize(), 8);
     EXPECT_EQ(window.button->layoutDirection(), Qt::RightToLeft);
+}
+
+// Buttons that belong to a toolbar or to a compound control are not small tool buttons of
+// the window: a toolbar button takes the cursor only, the year planner's keep their look.
+TEST_F(LookEditor, ToolbarButtonsTakeTheCursorOnlyCompoundControlsKeepTheirParts)
+{
+    SampleWindow window;
+    auto* bar = window.form.addToolBar(QStringLiteral("Werkzeuge"));
+    QAction* action = bar->addAction(QStringLiteral("&Neu"));
+    auto* onBar = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    ASSERT_NE(onBar, nullptr);
+    onBar->setAutoRaise(true);
+    window.tool->setAutoRaise(true);
+    auto* planner = new TYearPlanner(window.form.centralWidget());
+    window.form.centralWidget()->layout()->addWidget(planner);
+    QList<QToolButton*> plannerButtons = planner->findChildren<QToolButton*>();
+    ASSERT_FALSE(plannerButtons.isEmpty());
+
+    TDesignLook look = TDesignLook::StandardPreset();
+    look.speedButtonFlat = false;
+    ApplyLook(&window.form, look);
+    EXPECT_EQ(onBar->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(onBar->autoRaise());
+    EXPECT_FALSE(window.tool->autoRaise());
+    for (QToolButton* button : plannerButtons)
+        EXPECT_NE(button->cursor().shape(), Qt::PointingHandCursor);
 }
 
 // The group box's own font is for its title: the label and fields inside keep theirs.
