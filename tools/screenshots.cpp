@@ -77,6 +77,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -532,6 +533,13 @@ void saveDesignWindows(TData& data, int employeeId, const QString& folder)
     design.SetLook(TDesignLook::StandardPreset());
     design.InstallLookHook();
     saveStyled(design, design.behaviour(), folder, QStringLiteral("design.png"));
+    // The context menu of the caption fields, with the border of the preset checked.
+    for (QObject* owner : design.command(QStringLiteral("actCaptionBorder2"))->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner)) {
+            menu->popup(design.mapToGlobal(QPoint(120, 90)));
+            save(*menu, folder, QStringLiteral("design-kontextmenue.png"));
+            menu->hide();
+        }
     TFrmBasisWerte basis(data);
     saveStyled(basis, basis.behaviour(), folder, QStringLiteral("design-basiswerte.png"));
     basis.hide();

@@ -6,6 +6,7 @@
 #include "widgets/kindbutton.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -265,6 +266,17 @@ void TFormDesign::createMenus()
     for (QToolButton* button : m_toolButtons.mid(1))
         offerMenu(tools, button);
     offerMenu(buttons, m_cancel);
+
+    // The choices of one kind show as one group: exactly one of them is checked.
+    for (const auto& names : {std::initializer_list<const char*>{"actTabStyle0", "actTabStyle1", "actTabStyle2"},
+                              {"actCaptionBorder0", "actCaptionBorder1", "actCaptionBorder2"},
+                              {"actToolCursorDefault", "actToolCursorHand"},
+                              {"actButtonCursorDefault", "actButtonCursorHand"},
+                              {"actSymbolLeft", "actSymbolRight"}}) {
+        auto* group = new QActionGroup(this);
+        for (const char* name : names)
+            group->addAction(command(QString::fromLatin1(name)));
+    }
 
     QMenu* presets = menuBar()->addMenu(QStringLiteral("&Vorlagen"));
     addCommand(presets, "actPresetStandard", QStringLiteral("Standarddesign"), [this] { SetLook(TDesignLook::StandardPreset()); });
