@@ -10,6 +10,7 @@
 #include "shell/commandline.h"
 #include "shell/quitonsignal.h"
 #include "shell/singleinstance.h"
+#include "shell/ui/formdesign.h"
 #include "shell/ui/frmmain.h"
 #include "terminal/cptbatchsync.h"
 #include "widgets/messageboxes.h"
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QTextStream>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -180,6 +182,13 @@ int runWindows(QApplication& app)
     data.setDatabaseDialog(nullptr);
 
     TFrmMain main(data);
+    // The look editor lives hidden until the end: every window takes its look from it.
+    std::unique_ptr<TFormDesign> design;
+    if (!quitting) {
+        design = std::make_unique<TFormDesign>(data.Setup(), &main);
+        design->InstallLookHook();
+        main.SetDesignWindow(design.get());
+    }
     QObject::connect(&main, &TFrmMain::endProgram, &app, [&app](int code) { app.exit(code); });
     QObject::connect(&instance, &TSingleInstance::activationRequested, &main, [&main] {
         main.setWindowState(main.windowState() & ~Qt::WindowMinimized);

@@ -25,6 +25,8 @@
 #include "database/messages.h"
 #include <QPushButton>
 #include "shell/ui/formaccess.h"
+#include "shell/ui/formdesign.h"
+#include "masterdata/ui/frmbasiswerte.h"
 #include "shell/ui/frmmain.h"
 #include "widgets/querygrid.h"
 #include "engine/abrechenlauf.h"
@@ -79,6 +81,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -541,6 +544,43 @@ void saveBackupWindows(TData& data, const QString& folder)
     save(restore, folder, QStringLiteral("datenruecksicherung.png"));
 }
 
+// Shows a base window and waits until its first paint gave it the look.
+void saveStyled(QWidget& window, TFormBehaviour& behaviour, const QString& folder, const QString& name)
+{
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!behaviour.firstPaintDone() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    save(window, folder, name);
+}
+
+// The look editor with the maker's standard preset, and two ordinary windows in that look.
+// Last of all, so that the other pictures show the windows as they are without a look.
+void saveDesignWindows(TData& data, int employeeId, const QString& folder)
+{
+    TFormDesign design(data.Setup());
+    design.SetLook(TDesignLook::StandardPreset());
+    design.InstallLookHook();
+    saveStyled(design, design.behaviour(), folder, QStringLiteral("design.png"));
+    // The context menu of the caption fields, with the border of the preset checked.
+    for (QObject* owner : design.command(QStringLiteral("actCaptionBorder2"))->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner)) {
+            menu->popup(design.mapToGlobal(QPoint(120, 90)));
+            save(*menu, folder, QStringLiteral("design-kontextmenue.png"));
+            menu->hide();
+        }
+    TFrmBasisWerte basis(data);
+    saveStyled(basis, basis.behaviour(), folder, QStringLiteral("design-basiswerte.png"));
+    basis.hide();
+    design.SetLook(TDesignLook::MeboLohnPreset());
+    TFrmEditMitarb employee(data);
+    employee.LoadEmployee(employeeId);
+    saveStyled(employee, employee.behaviour(), folder, QStringLiteral("design-mitarbeiter.png"));
+    employee.close();
+    TFormBehaviour::setLookHook({});
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -659,5 +699,7 @@ int main(int argc, char* argv[])
     TDBPathEditForm database(data, QStringLiteral("Tallwerk. Datenbank"));
     database.setPath(QStringLiteral("localhost:/srv/tallwerk/ZeitDat.GDB"));
     save(database, folder, QStringLiteral("datenbank.png"));
+    if (main.employeeModel().rowCount() > 0)
+        saveDesignWindows(data, main.employeeModel().value(0, QStringLiteral("MA_ID")).toInt(), folder);
     return 0;
 }

@@ -188,6 +188,8 @@ bool TFormBehaviour::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
         if (!m_firstPaintDone && belongsHere(watched))
             onFirstPaint();
+        else if (m_lookOnEveryPaint && watched == m_window)
+            applyLook();
         return false;
     case QEvent::KeyPress:
         return belongsHere(watched) && onKeyPress(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
@@ -201,9 +203,17 @@ bool TFormBehaviour::eventFilter(QObject* watched, QEvent* event)
 void TFormBehaviour::onFirstPaint()
 {
     m_firstPaintDone = true;  // set first: the hook may repaint the window
-    if (installedLookHook())
-        installedLookHook()(m_window);
+    applyLook();
     emit firstPainted();
+}
+
+void TFormBehaviour::applyLook()
+{
+    if (!installedLookHook() || m_applyingLook)
+        return;
+    m_applyingLook = true;
+    installedLookHook()(m_window);
+    m_applyingLook = false;
 }
 
 bool TFormBehaviour::onKeyPress(QWidget* target, QKeyEvent* event)

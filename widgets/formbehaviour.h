@@ -41,8 +41,15 @@ public:
     bool showHelp();
 
     // The look hook: one routine for every window, run on its first paint (empty until the
-    // look editor sets it).
+    // look editor sets it). It styles the controls of the window by their kind; a control
+    // whose dynamic property "tag" (kLookTag, an int, 0 when unset) is negative keeps the
+    // look it was given:  edit->setProperty(TFormBehaviour::kLookTag, -1);
     static void setLookHook(std::function<void(QWidget*)> hook);
+    static constexpr const char* kLookTag = "tag";
+    // A window whose contents change while it is open (the restore window) runs the look
+    // hook on every paint of the window instead of the first only.
+    void setLookOnEveryPaint(bool every) { m_lookOnEveryPaint = every; }
+    bool lookOnEveryPaint() const { return m_lookOnEveryPaint; }
     // The installed look hook (empty when none).
     static const std::function<void(QWidget*)>& lookHook();
 
@@ -61,6 +68,7 @@ protected:
 private:
     void centreOnOwner();
     void onFirstPaint();
+    void applyLook();
     bool onKeyPress(QWidget* target, QKeyEvent* event);
     bool onKeyRelease(QKeyEvent* event);
     bool moveToNextField();
@@ -73,6 +81,8 @@ private:
     bool m_placementRestored = false;
     bool m_shown = false;
     bool m_firstPaintDone = false;
+    bool m_lookOnEveryPaint = false;
+    bool m_applyingLook = false;
     bool m_enterConsumed = false;
     QPointer<QLineEdit> m_enterKeptBy;
 };

@@ -32,6 +32,7 @@ THelpWindow::THelpWindow(QWidget* owner) : TBaseForm(QStringLiteral("TFrmHilfe")
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_browser->setOpenLinks(false);
+    m_browser->setProperty(TFormBehaviour::kLookTag, -1);  // the pages keep their own fonts
     setCentralWidget(m_browser);
     resize(720, 560);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &THelpWindow::followLink);

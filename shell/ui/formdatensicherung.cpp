@@ -175,6 +175,7 @@ TFormRestore::TFormRestore(TData& data, QWidget* parent)
                          parent)
 {
     setHelpTopic(QStringLiteral("Datenruecksicherung.htm"));
+    behaviour().setLookOnEveryPaint(true);
     const QString last = data.Setup().BackupFileName();
     fileNameField()->setText(QFileInfo(last).isFile() ? QDir::toNativeSeparators(last) : QString());
 }

@@ -33,6 +33,7 @@
 #include "widgets/querygrid.h"
 #include "shell/ui/formaccess.h"
 #include "shell/ui/formdatensicherung.h"
+#include "shell/ui/formdesign.h"
 #include "shell/ui/formpasswordchange.h"
 #include "masterdata/ui/frmbasiswerte.h"
 #include "masterdata/ui/frmeditstammdaten.h"
@@ -74,11 +75,6 @@ const EmployeeColumn kEmployeeColumns[] = {
     {"MA_EINTDAT", "a.MA_EINTDAT", u"Eintrittsdatum", 88}, {"TARIF_BEZ", "c.TARIF_BEZ", u"Tarif", 82},
     {"GRP_BEZ", "d.GRP_BEZ", u"Gruppe", 117},     {"MA_WMOD", "a.MA_WMOD", u"Zeitmodell", 110},
     {"KST_BEZ", "f.KST_BEZ", u"Kostenstelle", 88},
-};
-
-// Actions whose windows are not built yet.
-const char* const kNotYetAvailable[] = {
-    "actProgrammdesign",
 };
 
 // The master tables of the "Stammdaten" menu, by action and table code.
@@ -186,10 +182,6 @@ void TFrmMain::connectActions()
     auto on = [this](const char* name, auto slot) {
         connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    for (const char* name : kNotYetAvailable) {
-        QAction* a = m_actions.value(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
-    }
     on("actExit", [this] { close(); });
     on("actMAList", [this](bool checked) { ShowEmployeeList(checked); });
     on("actDruckvorschau", [this](bool checked) { onTogglePreview(checked); });
@@ -246,6 +238,7 @@ void TFrmMain::connectActions()
     on("actAbout", [this] { onAbout(); });
     on("actFernwartung", [this] { onRemoteSupport(); });
     on("actProgrammupdate", [this] { onProgramUpdate(); });
+    on("actProgrammdesign", [this] { onProgramDesign(); });
     connect(m_scriptImport, &QAction::triggered, this, [this] { onScriptImport(); });
 }
 
@@ -316,11 +309,16 @@ void TFrmMain::onDeleteEmployee()
     PauseEmployeeList(true);
 }
 
-void TFrmMain::notAvailable(const QString& caption)
+void TFrmMain::onProgramDesign()
 {
-    QString plain = caption;
-    plain.remove(QLatin1Char('&'));
-    messages().info(QStringLiteral("„%1“ ist noch nicht verfügbar.").arg(plain));
+    runWindow([this] {
+        if (m_design) {
+            m_design->Execute();
+            return;
+        }
+        TFormDesign design(m_data.Setup(), this);
+        design.Execute();
+    });
 }
 
 void TFrmMain::runWindow(const std::function<void()>& open)

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class TQueryGrid;
 class TData;
+class TFormDesign;
 class TZeitmodell;
 
 // The main window: the list of active employees, the menus with every action of the
@@ -54,6 +55,10 @@ public:
     void IncrementalSearch(const QString& typed);
     const QString& searchText() const { return m_searchText; }
 
+    // The look editor of the program, made at start-up; without it "Programmdesign" opens
+    // an editor of its own.
+    void SetDesignWindow(TFormDesign* design) { m_design = design; }
+
     // Exit code for the program when the window closes.
     int exitCode() const { return m_exitCode; }
 
@@ -72,7 +77,6 @@ private:
     void connectActions();
     void openEmployeeQuery();
     void closeEmployeeQuery();
-    void notAvailable(const QString& caption);
     // The employee actions "Neu", "Ändern" and "Löschen"; the list shows the change afterwards.
     void onNewEmployee();
     void onEditEmployee();
@@ -101,6 +105,7 @@ private:
     void onStartProgram(const QString& caption, const QString& path);
     void onRemoteSupport();
     void onProgramUpdate();
+    void onProgramDesign();
 
     TData& m_data;
     std::unique_ptr<TZeitmodell> m_timeModel;
@@ -122,4 +127,5 @@ private:
     QLabel* m_dateLabel = nullptr;
     QLabel* m_userLabel = nullptr;
     int m_exitCode = 0;
+    TFormDesign* m_design = nullptr;
 };

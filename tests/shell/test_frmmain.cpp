@@ -718,23 +718,6 @@ TEST_F(MainWindow, StartSequenceFirstMergesTheTemplateFilesOfTheUpdateFolder)
     EXPECT_TRUE(QFile::exists(programFolder.filePath(QStringLiteral("Update/7.Urlaubsliste.~fr3"))));
 }
 
-TEST_F(MainWindow, ActionsWithoutWindowTellTheyAreNotAvailable)
-{
-    TFrmMain& main = openWindow();
-    logIn(QString(), true);
-    main.ApplyRights();
-    for (const char* name : {"actProgrammdesign"}) {
-        SCOPED_TRACE(name);
-        t.msgs.clear();
-        QAction* action = main.action(QString::fromLatin1(name));
-        action->trigger();
-        ASSERT_EQ(t.msgs.entries().size(), 1) << joined(t.msgs.texts());
-        const QString text = t.msgs.entries().first().text;
-        EXPECT_TRUE(text.contains(action->text().remove(QLatin1Char('&')))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(q("ist noch nicht verfügbar."))) << text.toStdString();
-    }
-}
-
 // ---------------------------------------------------------------------------------------
 // Reaching every window from the menus and the toolbar.
 
@@ -803,7 +786,7 @@ bool opensNoWindow(const QString& name)
     return false;
 }
 
-TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
+TEST_F(MainWindow, EveryVisibleActionOpensItsWindow)
 {
     // The employee windows open for the employee the list stands on.
     addEmployee(16, QStringLiteral("1005"), QStringLiteral("Ohne"), QStringLiteral("Zuordnung"));
@@ -828,9 +811,9 @@ TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
             settle();
             seen = catcher.seen();
         }
-        const bool notAvailable = t.msgs.texts().size() == 1 && t.msgs.texts().first().endsWith(q("ist noch nicht verfügbar."));
-        // A window appeared, or else the note that it is not available yet, never both.
-        EXPECT_EQ(seen.isEmpty(), notAvailable) << joined(seen) << " / " << joined(t.msgs.texts());
+        // Every entry opens its window: none is a dead end that only says it is not there yet.
+        EXPECT_FALSE(seen.isEmpty()) << joined(t.msgs.texts());
+        EXPECT_FALSE(t.msgs.texts().join(u'\n').contains(q("noch nicht verfügbar"))) << joined(t.msgs.texts());
         if (name == QStringLiteral("actZeitabrechnung"))
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmZeitabrechnung"));
         if (name == QStringLiteral("actMAEdit"))
@@ -846,10 +829,20 @@ TEST_F(MainWindow, EveryVisibleActionOpensItsWindowOrTellsItIsNotAvailable)
         if (name == QStringLiteral("actBasiswerte")) {
             EXPECT_EQ(seen.value(0), QStringLiteral("TFrmBasisWerte"));
         }
+        if (name == QStringLiteral("actProgrammdesign")) {
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFormDesign"));
+        }
+        if (name == QStringLiteral("actBackup")) {
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFormBackup"));
+        }
+        if (name == QStringLiteral("actRestore")) {
+            EXPECT_EQ(seen.value(0), QStringLiteral("TFormRestore"));
+        }
         ASSERT_TRUE(main.isVisible());
     }
     for (const char* name : {"actZeitabrechnung", "actLohnabrechnung", "actZeitraumAbrechnung", "actTarife", "actUsers",
-                             "actMANew", "actMAEdit", "actMADel", "actZuschlaege", "actLohnarten", "actBasiswerte"})
+                             "actMANew", "actMAEdit", "actMADel", "actZuschlaege", "actLohnarten", "actBasiswerte",
+                             "actProgrammdesign", "actBackup", "actRestore"})
         EXPECT_TRUE(walked.contains(QString::fromLatin1(name))) << name;
 }
 
