@@ -2,6 +2,7 @@
 #include "database/formatting.h"
 #include "database/programfolder.h"
 #include "engine/abrechenlauf.h"
+#include "engine/arbzgbefehl.h"
 #include "engine/zeitmodell.h"
 #include "exchange/batchexport.h"
 #include "shell/ui/dbpatheditform.h"
@@ -105,6 +106,10 @@ const char kUsage[] =
     "                                            abgerechneten Buchungsanteile des Zeitraums\n"
     "  tallwerk --export-xml <von> <bis> <Datei> schreibt den XML-Export für das Lohnprogramm\n"
     "                                            (alle Mitarbeiter; Tage als TT.MM.JJJJ)\n"
+    "  tallwerk --arbzg <von> <bis>              prüft die abgerechneten Zeiten aller Mitarbeiter\n"
+    "                                            gegen das Arbeitszeitgesetz und schreibt die Verstöße\n"
+    "                                            als Text mit Semikolon (Personalnummer;Name;Datum;\n"
+    "                                            Regel;Wert;Grenze); Exit-Code 1: Verstöße gefunden\n"
     "  tallwerk --help                           zeigt diese Hilfe\n"
     "\n"
     "Exit-Code: 0 ohne Fehler, 1 bei fehlerhaften Buchungen oder unbekanntem Mitarbeiter\n"
@@ -281,6 +286,12 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         setProgramValues();
         return runExport(args);
+    }
+    if (WantsArbZgCheck(args)) {
+        QCoreApplication app(argc, argv);
+        setProgramValues();
+        QTextStream out(stdout), err(stderr);
+        return RunArbZgCheck(args, out, err);
     }
     // Without windows for the evaluation, so it runs where there is no display.
     if (const auto call = batchCall(args)) {
