@@ -95,7 +95,7 @@ protected:
         c.addHoliday(kGoodFriday, u"Karfreitag"_s);
         int id = kFirstCaseId;
         for (const Case& k : kCases) {
-            c.addEmployee(id, id - kFirstCaseId + 1, QString::fromUtf8(k.name));
+            c.addEmployee(id, id - kFirstCaseId + 1, u"Fall %1"_s.arg(id - kFirstCaseId + 1));
             c.add(id++, QString::fromUtf8(k.pieces));
         }
         c.addEmployee(kSixDays, 500, u"Sechstage"_s);
