@@ -122,7 +122,10 @@ TEST_F(ArbZgTab, ADoubleClickShowsTheDayAndKeepsTheFindings)
     ASSERT_GE(r, 0);
     QTableView* grid = window->arbZgTab()->grid();
     grid->scrollTo(findings().index(r, 2));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(findings().index(r, 2)).center());
+    const QPoint at = grid->visualRect(findings().index(r, 2)).center();
+    // A real double click begins with a click; the view only reports the second press.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
 
     EXPECT_EQ(window->CurrentEmployeeId(), kBerg);
