@@ -30,7 +30,6 @@
 #include "engine/ui/frmeditzeitscheibe.h"
 #include "engine/ui/frmzeitabrechnung.h"
 #include "engine/ui/arbzgtab.h"
-#include "engine/ui/daytimelinewidget.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
 #include "exchange/stammdatenimport.h"
 #include "exchange/ui/formcsvimport.h"
@@ -606,7 +605,7 @@ int main(int argc, char* argv[])
             break;
         }
     save(checking, folder, QStringLiteral("pruefen.png"));
-    checking.tabs()->setCurrentWidget(checking.timeline()->parentWidget()->parentWidget());
+    checking.tabs()->setCurrentIndex(checking.tabs()->count() - 1);
     save(checking, folder, QStringLiteral("pruefen-tagesverlauf.png"));
 
     const int bookingKey = checking.bookingGrid()->currentValue(QStringLiteral("ZS_ID")).toInt();

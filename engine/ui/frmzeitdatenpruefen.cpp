@@ -54,8 +54,8 @@ const QString kSplitterKey = QStringLiteral("Slitter-Rohdaten");
 constexpr int kComponentTab = 0;
 constexpr int kCalendarTab = 1;
 constexpr int kYearTab = 2;
-constexpr int kTimelineTab = 3;
-constexpr int kArbZgTab = 4;
+constexpr int kArbZgTab = 3;
+constexpr int kTimelineTab = 4;
 
 const QStringList kEmployeeStatement = {
     QStringLiteral("Select MA_ID, MA_NR, MA_NAME || ', ' || COALESCE(MA_VNAME, '') AS NAME, MA_FEHLER, MA_FEHLERVON, "
@@ -263,8 +263,8 @@ QWidget* TFrmZeitdatenPruefen::buildDetails()
     m_tabs->addTab(m_componentGrid, s(" komprimierte Buchungen "));
     m_tabs->addTab(m_calendarGrid, s("Mitarbeiterkalender"));
     m_tabs->addTab(m_yearGrid, s("Jahresübersicht der Gleitzeit"));
-    m_tabs->addTab(m_timelineScroll, s("Tagesverlauf"));
     m_tabs->addTab(m_arbZg, s("Arbeitszeitgesetz"));
+    m_tabs->addTab(m_timelineScroll, s("Tagesverlauf"));
     connect(m_arbZg, &TArbZgTab::checkRequested, this, &TFrmZeitdatenPruefen::CheckArbZg);
     connect(m_arbZg, &TArbZgTab::daySelected, this, &TFrmZeitdatenPruefen::ShowEmployeeDay);
     m_shownEmployee = new QLabel(m_tabs);
