@@ -51,8 +51,8 @@ TArbZgTab::TArbZgTab(TData& data, QWidget* parent) : QWidget(parent), m_data(dat
     bar->addWidget(m_summary, 1);
     layout->addLayout(bar);
 
-    m_rows.DisplayColumns = {column("PERSNR", 70, "Pers. Nr."), column("NAME", 160, "Mitarbeiter"),
-                             column("DATUM", 80, "Datum"),      column("REGEL", 170, "Regel"),
+    m_rows.DisplayColumns = {column("PERSNR", 70, "Pers. Nr."), column("NAME", 130, "Mitarbeiter"),
+                             column("DATUM", 80, "Datum"),      column("REGEL", 150, "Regel"),
                              column("WERT", 60, "Wert"),        column("GRENZE", 60, "Grenze"),
                              column("HINWEIS", 220, "Hinweis")};
     const auto duration = [](int, const QVariant& v) { return FormatMinutes(1, v.toInt()); };
