@@ -50,10 +50,10 @@ QStringList ArbZgLines(const QList<TArbZgBefund>& befunde)
     return lines;
 }
 
-int RunArbZgCheck(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunArbZgCheck(const QStringList& dates, QTextStream& out, QTextStream& err)
 {
-    const QDate first = args.size() == 4 ? dateArgument(args[2]) : QDate();
-    const QDate last = args.size() == 4 ? dateArgument(args[3]) : QDate();
+    const QDate first = dates.size() == 2 ? dateArgument(dates[0]) : QDate();
+    const QDate last = dates.size() == 2 ? dateArgument(dates[1]) : QDate();
     if (!first.isValid() || !last.isValid() || last < first) {
         err << QString::fromUtf8("%1 erwartet <von> <bis>, die Tage als TT.MM.JJJJ, <bis> nicht vor <von>.")
                    .arg(kArbZgOption)

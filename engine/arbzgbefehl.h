@@ -20,6 +20,7 @@ bool WantsArbZgCheck(const QStringList& args);
 // dates as dd.MM.yyyy, durations as H:MM; a cell holding a semicolon or quote is quoted.
 QStringList ArbZgLines(const QList<TArbZgBefund>& befunde);
 
-// Runs the check on the database of the program folder. Exit code: 0 no finding, 1
-// findings, 2 a bad command line, 3 the database could not be opened or read.
-int RunArbZgCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+// Runs the check on the database of the program folder; `dates` are the arguments after
+// "--arbzg", the first and last day as dd.MM.yyyy. Exit code: 0 no finding, 1 findings,
+// 2 a bad command line, 3 the database could not be opened or read.
+int RunArbZgCheck(const QStringList& dates, QTextStream& out, QTextStream& err);

@@ -291,7 +291,7 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         setProgramValues();
         QTextStream out(stdout), err(stderr);
-        return RunArbZgCheck(args, out, err);
+        return RunArbZgCheck(args.mid(2), out, err);
     }
     // Without windows for the evaluation, so it runs where there is no display.
     if (const auto call = batchCall(args)) {
