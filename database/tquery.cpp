@@ -72,6 +72,14 @@ void TQuery::Close()
     m_active = false;
 }
 
+void TQuery::SetRows(const QStringList& fields, const QList<QVariantList>& rows)
+{
+    m_fields = fields;
+    m_rows = rows;
+    m_current = 0;
+    m_active = true;
+}
+
 QVariant TQuery::FieldByName(const QString& name) const
 {
     if (Eof())

@@ -48,6 +48,9 @@ public:
     // Runs the statement and reads every row. Throws db::DbError; the query is then closed.
     void Open(db::FbTransaction& transaction, const QVariantList& params = {});
     void Close();
+    // Opens the query on rows made in memory instead of read by the statement, so that a
+    // computed list is shown like any other (each row holds one value per field).
+    void SetRows(const QStringList& fields, const QList<QVariantList>& rows);
     bool Active() const { return m_active; }
 
     const QStringList& FieldNames() const { return m_fields; }

@@ -2,6 +2,7 @@
 #include "database/formatting.h"
 #include "database/programfolder.h"
 #include "engine/abrechenlauf.h"
+#include "engine/arbzgbefehl.h"
 #include "engine/zeitmodell.h"
 #include "exchange/batchexport.h"
 #include "shell/ui/dbpatheditform.h"
@@ -240,7 +241,10 @@ int main(int argc, char* argv[])
     case Mode::Backup:
     case Mode::Restore:
         return runBackupMode(call);
-    case Mode::Arbzg:
+    case Mode::Arbzg: {
+        QTextStream out(stdout), err(stderr);
+        return RunArbZgCheck(call.arguments, out, err);
+    }
     case Mode::Invalid:
     case Mode::Windows:
         break;

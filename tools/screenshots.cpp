@@ -35,6 +35,7 @@
 #include "engine/ui/frmhandbuchung.h"
 #include "engine/ui/frmeditzeitscheibe.h"
 #include "engine/ui/frmzeitabrechnung.h"
+#include "engine/ui/arbzgtab.h"
 #include "engine/ui/frmzeitdatenpruefen.h"
 #include "exchange/stammdatenimport.h"
 #include "exchange/ui/formcsvimport.h"
@@ -437,6 +438,29 @@ void savePreview(const reports::ReportTemplate& report, const reports::ReportDat
     preview.saveAsPdf(QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
 
+// The first eight employees evaluated and checked against the Working Hours Act, and the
+// printed findings.
+void saveWorkingTimeLawTab(TFrmZeitdatenPruefen& checking, const QString& folder)
+{
+    TQueryGrid* grid = checking.employeeGrid();
+    const auto selectFirstRows = [grid] {
+        grid->selectionModel()->clearSelection();
+        for (int row = 0; row < std::min(8, grid->model()->rowCount()); ++row)
+            grid->selectionModel()->select(grid->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    grid->selectOnly(0);
+    selectFirstRows();
+    checking.EvaluateSelection();
+    selectFirstRows();
+    checking.tabs()->setCurrentWidget(checking.arbZgTab());
+    checking.CheckArbZg();
+    save(checking, folder, QStringLiteral("pruefen-arbeitszeitgesetz.png"));
+    reports::ReportTemplate report;
+    if (LoadReportFromFolder(TArbZgTab::kReportFile, report))
+        savePreview(report, checking.arbZgTab()->ReportData(), folder, QStringLiteral("arbeitszeitgesetz-druck"));
+}
+
 // The lists and evaluations around the last day with bookings, with their printouts.
 void saveListWindows(TData& data, const QString& folder)
 {
@@ -679,6 +703,7 @@ int main(int argc, char* argv[])
                                   reports::TRepVer::FromTemplate(newer, QStringLiteral("Mitarbeiterkalender")));
         save(compare, folder, QStringLiteral("report-vergleich.png"));
     }
+    saveWorkingTimeLawTab(checking, folder);
     checking.close();
 
     saveListWindows(data, folder);

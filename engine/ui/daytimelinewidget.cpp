@@ -44,6 +44,20 @@ void TDayTimeline::setDays(const QList<TimelineDay>& days)
     update();
 }
 
+void TDayTimeline::setSelectedDate(const QDate& date)
+{
+    m_selected = date;
+    update();
+}
+
+int TDayTimeline::rowOfDate(const QDate& date) const
+{
+    for (int i = 0; i < m_days.size(); ++i)
+        if (m_days[i].date == date)
+            return i;
+    return -1;
+}
+
 QColor TDayTimeline::barColor(TimelineBar::Kind kind)
 {
     switch (kind) {
@@ -186,6 +200,11 @@ void TDayTimeline::paintRow(QPainter& p, int dayIndex) const
     const QRect row = rowRect(dayIndex);
     if (isWeekend(day.date))
         p.fillRect(row, weekendColor());
+    if (day.date.isValid() && day.date == m_selected) {
+        QColor marked = palette().color(QPalette::Highlight);
+        marked.setAlpha(60);
+        p.fillRect(row, marked);
+    }
     p.setPen(palette().color(QPalette::Text));
     p.drawText(QRect(row.left(), row.top(), labelWidth(), row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                day.label.isEmpty() ? dayLabel(day.date) : day.label);

@@ -21,6 +21,11 @@ public:
 
     void setDays(const QList<TimelineDay>& days);
     const QList<TimelineDay>& days() const { return m_days; }
+    // The day drawn marked (in the highlight colour); an invalid date marks none.
+    void setSelectedDate(const QDate& date);
+    const QDate& selectedDate() const { return m_selected; }
+    // The row of a date; -1 when it is not shown.
+    int rowOfDate(const QDate& date) const;
 
     static QColor barColor(TimelineBar::Kind kind);
     static QColor weekendColor();
@@ -60,4 +65,5 @@ private:
     void paintLegend(QPainter& p) const;
 
     QList<TimelineDay> m_days;
+    QDate m_selected;
 };

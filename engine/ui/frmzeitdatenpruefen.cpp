@@ -10,6 +10,7 @@
 #include "database/timevalue.h"
 #include "database/userstore.h"
 #include "engine/daytimeline.h"
+#include "engine/ui/arbzgtab.h"
 #include "engine/ui/daytimelinewidget.h"
 #include "engine/ui/frmeditzeitscheibe.h"
 #include "reports/store/reportstore.h"
@@ -53,6 +54,8 @@ const QString kSplitterKey = QStringLiteral("Slitter-Rohdaten");
 constexpr int kComponentTab = 0;
 constexpr int kCalendarTab = 1;
 constexpr int kYearTab = 2;
+constexpr int kArbZgTab = 3;
+constexpr int kTimelineTab = 4;
 
 const QStringList kEmployeeStatement = {
     QStringLiteral("Select MA_ID, MA_NR, MA_NAME || ', ' || COALESCE(MA_VNAME, '') AS NAME, MA_FEHLER, MA_FEHLERVON, "
@@ -253,13 +256,17 @@ QWidget* TFrmZeitdatenPruefen::buildDetails()
     m_calendarGrid = new TQueryGrid(&m_calendarModel, m_tabs);
     m_yearGrid = new TQueryGrid(&m_yearModel, m_tabs);
     m_timeline = new TDayTimeline(m_tabs);
-    auto* timelineScroll = new QScrollArea(m_tabs);
-    timelineScroll->setWidget(m_timeline);
-    timelineScroll->setWidgetResizable(true);
+    m_timelineScroll = new QScrollArea(m_tabs);
+    m_timelineScroll->setWidget(m_timeline);
+    m_timelineScroll->setWidgetResizable(true);
+    m_arbZg = new TArbZgTab(m_data, m_tabs);
     m_tabs->addTab(m_componentGrid, s(" komprimierte Buchungen "));
     m_tabs->addTab(m_calendarGrid, s("Mitarbeiterkalender"));
     m_tabs->addTab(m_yearGrid, s("Jahresübersicht der Gleitzeit"));
-    m_tabs->addTab(timelineScroll, s("Tagesverlauf"));
+    m_tabs->addTab(m_arbZg, s("Arbeitszeitgesetz"));
+    m_tabs->addTab(m_timelineScroll, s("Tagesverlauf"));
+    connect(m_arbZg, &TArbZgTab::checkRequested, this, &TFrmZeitdatenPruefen::CheckArbZg);
+    connect(m_arbZg, &TArbZgTab::daySelected, this, &TFrmZeitdatenPruefen::ShowEmployeeDay);
     m_shownEmployee = new QLabel(m_tabs);
     m_shownEmployee->setObjectName(QStringLiteral("lblMitarbeiter"));
     m_shownEmployee->setContentsMargins(8, 0, 8, 0);
@@ -403,6 +410,7 @@ void TFrmZeitdatenPruefen::Refresh()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int current = CurrentEmployeeId();
+    m_arbZg->Clear();
     openEmployees();
     if (!SelectEmployee(current))
         m_employeeGrid->selectOnly(m_employeeModel.rowCount() > 0 ? 0 : -1);
@@ -536,6 +544,13 @@ void TFrmZeitdatenPruefen::selectFirstFaultyBooking()
 void TFrmZeitdatenPruefen::openShownTab()
 {
     const int tab = m_tabs->currentIndex();
+    // The findings belong to the employees checked, not to the current one: they stay
+    // while the clerk moves through the list.
+    if (tab == kArbZgTab) {
+        if (!m_running && !m_arbZg->HasResult())
+            CheckArbZg();
+        return;
+    }
     if (m_running || m_freshTabs.contains(tab) || CurrentEmployeeId() == 0)
         return;
     m_freshTabs.insert(tab);
@@ -549,7 +564,7 @@ void TFrmZeitdatenPruefen::openShownTab()
     case kYearTab:
         openYearSums();
         break;
-    default:
+    case kTimelineTab:
         openTimeline();
         break;
     }
@@ -605,6 +620,39 @@ void TFrmZeitdatenPruefen::openTimeline()
     const TModellRegeln& rules = m_timelineModel.WeekDefaults;
     m_timeline->setDays(LoadTimeline(m_data.Sql, employee, From(), To(), tv::minuteOfDay(rules.NACHTBEG),
                                      tv::minuteOfDay(rules.NACHTEND)));
+}
+
+void TFrmZeitdatenPruefen::markTimelineDay(const QDate& date)
+{
+    m_timeline->setSelectedDate(date);
+    const int row = m_timeline->rowOfDate(date);
+    if (row < 0)
+        return;
+    const QRect rect = m_timeline->rowRect(row);
+    m_timelineScroll->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height());
+}
+
+// ---------------------------------------------------------------------------------------
+// Working-time law
+
+void TFrmZeitdatenPruefen::CheckArbZg()
+{
+    if (!AcceptPeriod(m_from, m_to))
+        return;
+    m_arbZg->Check(SelectedEmployeeIds(), From(), To());
+}
+
+void TFrmZeitdatenPruefen::ShowEmployeeDay(int employeeId, const QDate& date)
+{
+    if (CurrentEmployeeId() != employeeId && !SelectEmployee(employeeId))
+        return;  // not in the list (left before the period)
+    for (int row = 0; row < m_bookingModel.rowCount(); ++row)
+        if (m_bookingModel.value(row, QStringLiteral("ZS_BUTIME")).toDateTime().date() == date) {
+            m_bookingGrid->selectOnly(row);
+            break;
+        }
+    m_tabs->setCurrentIndex(kTimelineTab);
+    markTimelineDay(date);
 }
 
 void TFrmZeitdatenPruefen::applyRights()
@@ -820,5 +868,9 @@ void TFrmZeitdatenPruefen::PrintCalendar()
 
 void TFrmZeitdatenPruefen::DesignCalendar()
 {
+    if (m_tabs->currentIndex() == kArbZgTab) {
+        m_arbZg->Design();
+        return;
+    }
     DesignReportFile(QStringLiteral("Mitarbeiterkalender.fr3"), CalendarReportData(), this);
 }

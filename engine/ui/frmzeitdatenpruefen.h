@@ -16,10 +16,12 @@ class QAction;
 class TDateTimeField;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class TCancelRequest;
 class TData;
+class TArbZgTab;
 class TDayTimeline;
 class TDlgFortschritsAnzeige;
 class TQueryGrid;
@@ -73,6 +75,12 @@ public:
     TQueryGrid* calendarGrid() const { return m_calendarGrid; }
     TQueryGrid* yearGrid() const { return m_yearGrid; }
     TDayTimeline* timeline() const { return m_timeline; }
+    TArbZgTab* arbZgTab() const { return m_arbZg; }
+    // The working-time law check of the selected employees over the period, in its tab.
+    void CheckArbZg();
+    // Makes an employee current and shows a day of theirs: its first booking selected in
+    // the raw list and the day marked in the timeline, which is brought to the front.
+    void ShowEmployeeDay(int employeeId, const QDate& date);
     QLabel* shownEmployeeLabel() const { return m_shownEmployee; }
     TDateTimeField* fromEdit() const { return m_from; }
     TDateTimeField* toEdit() const { return m_to; }
@@ -108,6 +116,7 @@ private:
     void openCalendar();
     void openYearSums();
     void openTimeline();
+    void markTimelineDay(const QDate& date);
     void openShownTab();
     void showEmployeeName();
     void selectFirstFaultyBooking();
@@ -145,6 +154,8 @@ private:
     TQueryGrid* m_calendarGrid = nullptr;
     TQueryGrid* m_yearGrid = nullptr;
     TDayTimeline* m_timeline = nullptr;
+    QScrollArea* m_timelineScroll = nullptr;
+    TArbZgTab* m_arbZg = nullptr;
     QLabel* m_shownEmployee = nullptr;
     TDateTimeField* m_from = nullptr;
     TDateTimeField* m_to = nullptr;

@@ -54,6 +54,10 @@ QVariant sampleValue(const QString& field, int row)
         return QDateTime(QDate(2026, 12, 15), QTime(7, 0).addSecs(60 * row));
     if (field == QLatin1String("ANZAHL"))
         return 1;
+    if (field == QLatin1String("WERT"))
+        return 540 + row;
+    if (field == QLatin1String("GRENZE"))
+        return 480;
     if (field == QLatin1String("ANWESEND"))
         return row % 2;
     if (field == QLatin1String("ABWESEND"))

@@ -32,7 +32,8 @@ const QStringList kTemplates = {
     s("Mitarbeiter.fr3"),           s("Mitarbeiterkalender.fr3"), s("Lohnarten.fr3"),
     s("LohnartenKstKtr.fr3"),       s("1.Mitarbeiterliste.fr3"),  s("2.Anwesenheitsliste.fr3"),
     s("3.Abwesenheitsliste.fr3"),   s("4.Anwesenheitsliste Abwesenheit.fr3"),
-    s("6.Lohnabrechnung.fr3"),      s("7.Urlaubsliste.fr3"),      s("10.Zeitraumabrechnung.fr3")};
+    s("6.Lohnabrechnung.fr3"),      s("7.Urlaubsliste.fr3"),      s("10.Zeitraumabrechnung.fr3"),
+    s("Arbeitszeitgesetz.fr3")};
 
 ReportTemplate load(const QString& file)
 {
@@ -188,7 +189,8 @@ TEST(ReportTemplates, TitleColumnsAndFooterUseTheHouseLayout)
         EXPECT_TRUE(titleTexts.contains(s("[Anwender]")));
         // The checking screen and the evaluations name the period "ZeitRaum", the lists "Zeitraum".
         const bool evaluation = QStringList{s("Mitarbeiterkalender.fr3"), s("6.Lohnabrechnung.fr3"),
-                                            s("10.Zeitraumabrechnung.fr3"), s("Lohnarten.fr3"), s("LohnartenKstKtr.fr3")}
+                                            s("10.Zeitraumabrechnung.fr3"), s("Lohnarten.fr3"), s("LohnartenKstKtr.fr3"),
+                                            s("Arbeitszeitgesetz.fr3")}
                                     .contains(file);
         EXPECT_TRUE(titleTexts.contains(evaluation ? s("[ZeitRaum]") : s("[Zeitraum]")));
         EXPECT_EQ(title->objects.first().style, s("Titel"));
