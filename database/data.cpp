@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <iberror.h>
+
 namespace {
 
 
@@ -316,7 +318,11 @@ void TData::RollbackWork()
 
 void TData::CreateYearCalendar(int employeeId, int year)
 {
-    if (Sql.Ibcount(QStringLiteral("MIKAL"), QStringLiteral("WHERE MIKAL_MAID = %1 AND MIKAL_JAHR = %2").arg(employeeId).arg(year)) > 0)
+    const auto yearExists = [&] {
+        return Sql.Ibcount(QStringLiteral("MIKAL"),
+                           QStringLiteral("WHERE MIKAL_MAID = %1 AND MIKAL_JAHR = %2").arg(employeeId).arg(year)) > 0;
+    };
+    if (yearExists())
         return;
     if (!Sql.LastOk())
         return;  // reported: without the count a year might be created twice
@@ -339,6 +345,10 @@ void TData::CreateYearCalendar(int employeeId, int year)
         TrDef.commit();
     } catch (const db::DbError& e) {
         TrDef.rollback();  // no part of the year stays
+        // Another workstation created the same year at the same moment: its rows serve.
+        if ((db::IsLockConflict(e.code()) || e.code() == isc_unique_key_violation || e.code() == isc_no_dup)
+            && yearExists())
+            return;
         Sql.ReportError(QStringLiteral("Insert"), e.statement().isEmpty() ? insertText : e.statement(), e.message());
     }
 }

@@ -13,6 +13,11 @@ DbError::DbError(QString message, long code, bool missingFile)
 {
 }
 
+bool IsLockConflict(long code)
+{
+    return code == isc_deadlock || code == isc_lock_conflict || code == isc_update_conflict || code == isc_lock_timeout;
+}
+
 QString ErrorSentence(long code)
 {
     switch (code) {

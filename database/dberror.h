@@ -44,6 +44,10 @@ private:
 constexpr long kIscIoError = 335544344;      // isc_io_error: I/O error on the database file
 constexpr long kIscIoOpenError = 335544734;  // isc_io_open_err: the file could not be opened
 
+// True for the failures that only a concurrent transaction caused (a lock conflict, an
+// update conflict, a deadlock): the same work run again a moment later can succeed.
+bool IsLockConflict(long code);
+
 // What a clerk reads when the database engine fails with this code: what happened and what
 // to do, in German. Empty for codes without such a sentence (the engine's text then stands
 // alone).

@@ -122,6 +122,12 @@ void TSqlAccess::report(const QString& operation, OnError onError, const QString
                         const QString& engineMessage)
 {
     m_lastOk = false;
+    if (m_holdConflicts > 0 && db::IsLockConflict(code)) {
+        if (!m_heldConflict)
+            m_heldConflict = HeldConflict{operation, m_lastStatement, reason, code, engineMessage};
+        m_shared.rollback();  // the caller runs its whole transaction again
+        return;
+    }
     ++m_errorCount;
     QString text = QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + m_lastStatement;
     if (!reason.isEmpty())
@@ -137,6 +143,21 @@ void TSqlAccess::report(const QString& operation, OnError onError, const QString
     messages().setClipboard(m_lastStatement);
     if (onError == OnError::RollBack)
         m_shared.rollback();
+}
+
+void TSqlAccess::ReportHeldLockConflict()
+{
+    if (!m_heldConflict)
+        return;
+    const HeldConflict held = *m_heldConflict;
+    m_heldConflict.reset();
+    const QString statement = m_lastStatement;
+    m_lastStatement = held.statement;
+    const int hold = m_holdConflicts;
+    m_holdConflicts = 0;
+    report(held.operation, OnError::RollBack, held.reason, held.code, held.engineMessage);
+    m_holdConflicts = hold;
+    m_lastStatement = statement;
 }
 
 QVariant TSqlAccess::readFirst(const QStringList& lines, const QString& operation)

@@ -3,6 +3,7 @@
 #include "database/data.h"
 #include "database/dberror.h"
 #include "database/fbstatement.h"
+#include "database/lockretry.h"
 #include "database/monatssummen.h"
 
 namespace {
@@ -46,14 +47,27 @@ db::FbStatement& TErgebnisSchreiber::statement(std::unique_ptr<db::FbStatement>&
     return *slot;
 }
 
+// Another workstation that evaluates or books the same employee at the same moment makes
+// the writes meet a lock or update conflict; the employee's results are then written again
+// after a short pause, a few times, before the conflict counts as a failure.
 bool TErgebnisSchreiber::Write(const Ergebnis& result)
+{
+    for (int attempt = 1;; ++attempt) {
+        const WriteOutcome outcome = writeOnce(result);
+        if (outcome != WriteOutcome::LockConflict || attempt == kLockAttempts)
+            return outcome == WriteOutcome::Written;
+        PauseBeforeLockRetry(attempt);
+    }
+}
+
+TErgebnisSchreiber::WriteOutcome TErgebnisSchreiber::writeOnce(const Ergebnis& result)
 {
     m_error.clear();
     try {
         m_data.TrDef.ensureStarted();
         writeAll(result);
         m_data.TrDef.commit();
-        return true;
+        return WriteOutcome::Written;
     } catch (const std::exception& e) {
         m_data.TrDef.rollback();
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
@@ -70,7 +84,7 @@ bool TErgebnisSchreiber::Write(const Ergebnis& result)
         m_updateDay.reset();
         m_updateLastResult.reset();
         m_sums->Reset();
-        return false;
+        return dbError && db::IsLockConflict(dbError->code()) ? WriteOutcome::LockConflict : WriteOutcome::Failed;
     }
 }
 
