@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTextStream>
 
 #include <iberror.h>
 
@@ -52,6 +54,19 @@ bool TData::DataModuleCreate()
     if (m_password.isEmpty())
         m_password = m_setup->ReadDatabasePassword();
     m_databasePath = m_setup->DatenBankPfad();
+    m_passwordUnreadable = m_password.isEmpty() && m_setup->DatabasePasswordUnreadable();
+    m_startFailure.clear();
+    // A path that is neither a full local path nor a server path would be taken relative to
+    // wherever the program was started, and a missing file there would be created.
+    if (!db::FbConnection::isRemotePath(m_databasePath) && !QFileInfo(m_databasePath).isAbsolute()) {
+        const QString text = QStringLiteral("Der Datenbankpfad \"%1\" in der Einstellungsdatei \"%2\" ist kein "
+                                            "vollständiger Pfad.")
+                                 .arg(m_databasePath, QDir::toNativeSeparators(m_setup->fileName()));
+        m_startFailure = text;
+        if (!m_holdErrors)
+            messages().error(text);
+        return m_dialog ? ConnectInteractive() : false;
+    }
     if (Connect())
         return true;
     if (UpgradeFailed)
@@ -150,21 +165,69 @@ bool TData::Connect()
         IBDatabase.open(connectParams());
     } catch (const db::DbError& e) {
         IBDatabaseError(e);
+        noteStartFailure(db::OpenFailureReason(e));
         m_lastAttemptFailed = true;
         return false;
     }
     m_lastAttemptFailed = false;
+    m_startFailure.clear();
     return IBDatabaseAfterConnect();
+}
+
+QString TData::databaseNamed() const
+{
+    return QStringLiteral("Die Datenbank \"%1\"").arg(QDir::toNativeSeparators(m_databasePath));
+}
+
+void TData::noteStartFailure(const QString& reason)
+{
+    m_startFailure = databaseNamed() + QLatin1Char(' ') + reason + QLatin1Char('.');
+    if (m_passwordUnreadable)
+        m_startFailure += QStringLiteral(" Das gespeicherte Datenbank-Kennwort in \"%1\" ist nicht lesbar; bitte mit "
+                                         "tallwerk-setdbpassword neu speichern.")
+                              .arg(QDir::toNativeSeparators(m_setup->fileName()));
+}
+
+// A database that a newer program has upgraded is left as it is: nothing of it is run or
+// changed, and it is not used.
+bool TData::refuseNewerVersion()
+{
+    int version = 0;
+    try {
+        version = IBDatabase.readVersion();
+    } catch (const db::DbError& e) {
+        IBDatabaseError(e);
+        noteStartFailure(db::OpenFailureReason(e));
+        return true;
+    }
+    TrDef.rollback();
+    if (version <= kNewestKnownVersion)
+        return false;
+    noteStartFailure(QStringLiteral("hat die Version %1; dieses Programm kennt nur Versionen bis %2 und lässt sie "
+                                    "unverändert. Bitte ein neueres Programm verwenden")
+                         .arg(version)
+                         .arg(kNewestKnownVersion));
+    if (!m_holdErrors)
+        messages().error(m_startFailure);
+    else if (m_heldError.isEmpty())
+        m_heldError = m_startFailure;
+    return true;
 }
 
 bool TData::IBDatabaseAfterConnect()
 {
     ConnectFlag = false;
+    if (refuseNewerVersion()) {
+        Disconnect();
+        return false;
+    }
     try {
         IBDatabase.CheckVersion();
     } catch (const db::DbError& e) {
         UpgradeFailed = true;
         IBDatabaseError(e);
+        m_startFailure = QStringLiteral("Die Aktualisierung der Datenbank \"%1\" ist gescheitert: %2")
+                             .arg(QDir::toNativeSeparators(m_databasePath), e.message().section(QLatin1Char('\n'), 0, 0));
         Disconnect();
         return false;
     }
@@ -174,6 +237,7 @@ bool TData::IBDatabaseAfterConnect()
         IBDB.open(connectParams());
     } catch (const db::DbError& e) {
         IBDatabaseError(e);
+        noteStartFailure(db::OpenFailureReason(e));
         Disconnect();
         return false;
     }
@@ -203,7 +267,9 @@ bool TData::createDatabaseFile()
     if (!db::FbConnection::isRemotePath(m_databasePath)) {
         const QString folder = QFileInfo(m_databasePath).absolutePath();
         if (!QDir().mkpath(folder)) {
-            messages().error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
+            noteStartFailure(QStringLiteral("ist nicht vorhanden, und ihr Ordner %1 kann nicht angelegt werden").arg(folder));
+            if (!m_holdErrors)
+                messages().error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
             return false;
         }
     }
@@ -213,6 +279,8 @@ bool TData::createDatabaseFile()
     } catch (const db::DbError& e) {
         ConnectFlag = false;
         IBDatabaseError(e);
+        noteStartFailure(QStringLiteral("ist nicht vorhanden und kann nicht angelegt werden: ")
+                         + e.message().section(QLatin1Char('\n'), -1).trimmed().remove(QRegularExpression(QStringLiteral("^-"))));
         return false;
     }
     return IBDatabaseAfterConnect();
@@ -249,6 +317,20 @@ bool TData::ConnectInteractive()
         if (!m_dialog)
             return false;
     }
+}
+
+bool OpenDatabaseForBatch(TData& data)
+{
+    data.m_holdErrors = true;
+    data.m_heldError.clear();
+    const bool open = data.DataModuleCreate();
+    data.m_holdErrors = false;
+    if (!open) {
+        const QString line = data.StartFailure().isEmpty() ? data.m_heldError.section(QLatin1Char('\n'), 0, 0)
+                                                           : data.StartFailure();
+        QTextStream(stderr) << (line.isEmpty() ? QStringLiteral("Die Datenbank ist nicht erreichbar.") : line) << Qt::endl;
+    }
+    return open;
 }
 
 int TData::NewId()

@@ -136,7 +136,7 @@ int runBatch(const BatchCall& call)
         return kExitBadCommandLine;
     }
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate())
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
     TZeitmodell model(data.Sql);
     data.BeginWork();
@@ -167,10 +167,8 @@ int runTerminalSync(const QStringList& args)
         return kExitBadCommandLine;
     }
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate()) {
-        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
-    }
     QTextStream log(stdout);
     const TCptBatchResult result = RunCptBatchSync(data, log);
     if (result.kind == TCptBatchResult::Kind::Completed)
@@ -191,10 +189,8 @@ int runExport(const QStringList& args)
         return kExitBadCommandLine;
     }
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate()) {
-        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
-    }
     const TExportRun run = args[1] == kExportLohn ? ExportLohnText(data, first, last, args[4])
                                                   : ExportMeboXml(data, first, last, args[4]);
     switch (run.outcome) {
