@@ -14,6 +14,7 @@
 //   . tools/test-server.sh && start_test_server && build/bench/bench_firm_day 500
 
 #include "bench/demobench.h"
+#include "database/dberror.h"
 #include "engine/buchen.h"
 #include "exchange/batchexport.h"
 #include "terminal/cpt.h"

@@ -44,12 +44,6 @@ public:
 
     // Start-up connect. Returns false when the program must end (nothing usable open).
     bool DataModuleCreate();
-    // Why the last start-up connect failed, as one line that names the database (or the
-    // settings file) and what is wrong with it; empty after a connect that went through.
-    const QString& StartFailure() const { return m_startFailure; }
-    // The newest schema version this program knows: a database above it is not opened,
-    // since this program might damage what a newer one keeps there.
-    static constexpr int kNewestKnownVersion = kVersionDatabase;
     // The dialog loop for a missing or unreachable database. False when given up.
     bool ConnectInteractive();
     // One connect attempt to IBDatabase's configured path, with the error event and the
@@ -131,9 +125,6 @@ private:
     bool IBDatabaseAfterConnect();
     void IBDatabaseBeforeDisconnect();
     bool createDatabaseFile();
-    bool refuseNewerVersion();
-    void noteStartFailure(const QString& reason);
-    QString databaseNamed() const;
 
     QString m_programFolder;
     std::unique_ptr<TSetup> m_setup;
@@ -148,12 +139,4 @@ private:
     // While set, the error event keeps the first error it would show in m_heldError.
     bool m_holdErrors = false;
     QString m_heldError;
-    QString m_startFailure;
-    bool m_passwordUnreadable = false;
-    friend bool OpenDatabaseForBatch(TData& data);
 };
-
-// The start-up connect of a mode without windows: the connect's own messages are held back,
-// and a failure is written to standard error as the one line of StartFailure(). Returns
-// whether the database is open.
-bool OpenDatabaseForBatch(TData& data);

@@ -13,11 +13,6 @@ DbError::DbError(QString message, long code, bool missingFile)
 {
 }
 
-bool IsLockConflict(long code)
-{
-    return code == isc_deadlock || code == isc_lock_conflict || code == isc_update_conflict || code == isc_lock_timeout;
-}
-
 QString ErrorSentence(long code)
 {
     switch (code) {
@@ -51,30 +46,6 @@ QString ErrorSentence(long code)
     default:
         return {};
     }
-}
-
-QString OpenFailureReason(const DbError& error)
-{
-    const QString text = error.message();
-    if (error.hasCode(isc_already_opened) || text.contains(QStringLiteral("\"lock\" operation")))
-        return QStringLiteral("wird gerade von einem anderen Programm benutzt (ohne Datenbankserver kann nur ein "
-                              "Programm zur Zeit sie öffnen)");
-    if (error.isMissingFile())
-        return QStringLiteral("ist nicht vorhanden");
-    if (error.hasCode(isc_bad_db_format))
-        return QStringLiteral("ist keine Datenbank (unbekanntes Dateiformat)");
-    if (error.hasCode(isc_wrong_ods))
-        return QStringLiteral("hat ein neueres Dateiformat, als dieser Datenbankserver kennt");
-    if (text.contains(QStringLiteral("File size is less than expected")) || error.hasCode(isc_io_read_err))
-        return QStringLiteral("ist beschädigt: die Datei ist kürzer als erwartet oder nicht lesbar");
-    if (text.contains(QStringLiteral("Permission denied")))
-        return QStringLiteral("darf von diesem Benutzer nicht gelesen oder geschrieben werden");
-    if (error.hasCode(isc_login))
-        return QStringLiteral("lehnt Benutzername oder Kennwort ab");
-    if (error.hasCode(isc_network_error) || error.hasCode(isc_net_connect_err) || error.hasCode(isc_unavailable))
-        return QStringLiteral("ist nicht erreichbar: der Datenbankserver antwortet nicht");
-    const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
-    return QStringLiteral("kann nicht geöffnet werden: ") + (first.isEmpty() ? QStringLiteral("unbekannter Fehler") : first);
 }
 
 void ShowError(const std::exception& error, const QString& context)

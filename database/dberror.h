@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <exception>
 
@@ -30,12 +29,6 @@ public:
     int parameter() const { return m_parameter; }
     void setParameter(int index) { m_parameter = index; }
 
-    // Every error code of the status vector, the first one included (empty for errors of
-    // this layer).
-    const QList<long>& codes() const { return m_codes; }
-    void setCodes(QList<long> codes) { m_codes = std::move(codes); }
-    bool hasCode(long code) const { return m_code == code || m_codes.contains(code); }
-
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
@@ -44,7 +37,6 @@ private:
     bool m_missingFile = false;
     QString m_statement;
     int m_parameter = -1;
-    QList<long> m_codes;
     QByteArray m_what;
 };
 
@@ -52,19 +44,10 @@ private:
 constexpr long kIscIoError = 335544344;      // isc_io_error: I/O error on the database file
 constexpr long kIscIoOpenError = 335544734;  // isc_io_open_err: the file could not be opened
 
-// True for the failures that only a concurrent transaction caused (a lock conflict, an
-// update conflict, a deadlock): the same work run again a moment later can succeed.
-bool IsLockConflict(long code);
-
 // What a clerk reads when the database engine fails with this code: what happened and what
 // to do, in German. Empty for codes without such a sentence (the engine's text then stands
 // alone).
 QString ErrorSentence(long code);
-
-// Why a database file could not be opened, as the end of a German sentence that begins with
-// the file ("Die Datenbank X ..."): held by another program, not a database, cut short,
-// of a newer format, refused login, server unreachable; the engine's first line otherwise.
-QString OpenFailureReason(const DbError& error);
 
 // Shows a failure of the database: the German sentence of its code (or `context` when
 // there is none) with the engine's text and, where known, the statement as details.

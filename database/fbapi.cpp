@@ -63,17 +63,6 @@ bool reportsMissingFile(const intptr_t* v)
     return openError && noSuchFile;
 }
 
-QList<long> gdsCodes(const intptr_t* v)
-{
-    QList<long> codes;
-    while (v && *v != isc_arg_end) {
-        if (v[0] == isc_arg_gds)
-            codes << static_cast<long>(v[1]);
-        v += v[0] == isc_arg_cstring ? 3 : 2;
-    }
-    return codes;
-}
-
 } // namespace
 
 DbError toDbError(const Firebird::IStatus* status)
@@ -84,9 +73,7 @@ DbError toDbError(const Firebird::IStatus* status)
         code = static_cast<long>(errors[1]);
     char buffer[2048] = {};
     util()->formatStatus(buffer, sizeof buffer - 1, const_cast<Firebird::IStatus*>(status));
-    DbError error(QString::fromLocal8Bit(buffer).trimmed(), code, reportsMissingFile(errors));
-    error.setCodes(gdsCodes(errors));
-    return error;
+    return DbError(QString::fromLocal8Bit(buffer).trimmed(), code, reportsMissingFile(errors));
 }
 
 } // namespace db::fb

@@ -124,12 +124,6 @@ QString TSetup::ReadDatabasePassword() const
     return UnprotectSecret(stored).value_or(QString());
 }
 
-bool TSetup::DatabasePasswordUnreadable() const
-{
-    const QString stored = ReadString(kKeyDatenBankKennwort, QString());
-    return !stored.isEmpty() && !UnprotectSecret(stored).has_value();
-}
-
 bool TSetup::WriteDatabasePassword(const QString& clear)
 {
     if (clear.isEmpty()) {

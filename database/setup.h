@@ -39,8 +39,6 @@ public:
     // "DatenBankKennwort", decoded in memory; empty when none is stored or the stored value
     // cannot be decoded (damaged, or protected with another user's key).
     QString ReadDatabasePassword() const;
-    // True when a password is stored that cannot be decoded.
-    bool DatabasePasswordUnreadable() const;
     // Stores only the protected form; an empty password removes the key. Returns false,
     // leaving the stored value as it was, when the text cannot be protected (no usable
     // per-user key) or the file cannot be written.

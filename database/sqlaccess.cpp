@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "database/fbstatement.h"
 #include "database/fbtransaction.h"
+#include "database/lockretry.h"
 #include "database/messages.h"
 #include "database/sqltext.h"
 
@@ -122,9 +123,7 @@ void TSqlAccess::report(const QString& operation, OnError onError, const QString
                         const QString& engineMessage)
 {
     m_lastOk = false;
-    if (m_holdConflicts > 0 && db::IsLockConflict(code)) {
-        if (!m_heldConflict)
-            m_heldConflict = HeldConflict{operation, m_lastStatement, reason, code, engineMessage};
+    if (lockretry::Keep(code, operation, m_lastStatement, engineMessage)) {
         m_shared.rollback();  // the caller runs its whole transaction again
         return;
     }
@@ -143,21 +142,6 @@ void TSqlAccess::report(const QString& operation, OnError onError, const QString
     messages().setClipboard(m_lastStatement);
     if (onError == OnError::RollBack)
         m_shared.rollback();
-}
-
-void TSqlAccess::ReportHeldLockConflict()
-{
-    if (!m_heldConflict)
-        return;
-    const HeldConflict held = *m_heldConflict;
-    m_heldConflict.reset();
-    const QString statement = m_lastStatement;
-    m_lastStatement = held.statement;
-    const int hold = m_holdConflicts;
-    m_holdConflicts = 0;
-    report(held.operation, OnError::RollBack, held.reason, held.code, held.engineMessage);
-    m_holdConflicts = hold;
-    m_lastStatement = statement;
 }
 
 QVariant TSqlAccess::readFirst(const QStringList& lines, const QString& operation)

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
-#include <optional>
 
 namespace db { class FbConnection; class FbStatement; class FbTransaction; }
 struct ParamStatement;
@@ -57,17 +56,6 @@ public:
     // Reports a failed statement that ran outside these operations in the same way: the
     // box, the statement on the clipboard, the error count. The caller rolls back.
     void ReportError(const QString& operation, const QString& statement, const QString& reason);
-    // While held (see RetryOnLockConflict), a failure that only a concurrent transaction
-    // caused is neither shown nor counted: the shared transaction is rolled back, the
-    // neutral result comes back and LockConflicted() turns true, so that the caller can run
-    // its transaction again. Holds nest; the outermost one decides.
-    void HoldLockConflicts() { ++m_holdConflicts; }
-    void ReleaseLockConflicts() { --m_holdConflicts; }
-    bool HoldingLockConflicts() const { return m_holdConflicts > 0; }
-    bool LockConflicted() const { return m_heldConflict.has_value(); }
-    void ClearLockConflict() { m_heldConflict.reset(); }
-    // Reports the held conflict as any other failure (after the last attempt) and clears it.
-    void ReportHeldLockConflict();
     // The text of the last statement, as run.
     const QString& LastStatement() const { return m_lastStatement; }
 
@@ -94,7 +82,4 @@ private:
     bool m_lastOk = true;
     int m_errorCount = 0;
     QHash<QString, std::shared_ptr<db::FbStatement>> m_prepared;
-    struct HeldConflict { QString operation, statement, reason; long code = 0; QString engineMessage; };
-    int m_holdConflicts = 0;
-    std::optional<HeldConflict> m_heldConflict;
 };

@@ -53,38 +53,33 @@ db::FbStatement& TErgebnisSchreiber::statement(std::unique_ptr<db::FbStatement>&
 bool TErgebnisSchreiber::Write(const Ergebnis& result)
 {
     for (int attempt = 1;; ++attempt) {
-        const WriteOutcome outcome = writeOnce(result);
-        if (outcome != WriteOutcome::LockConflict || attempt == kLockAttempts)
-            return outcome == WriteOutcome::Written;
+        m_error.clear();
+        long code = 0;
+        try {
+            m_data.TrDef.ensureStarted();
+            writeAll(result);
+            m_data.TrDef.commit();
+            return true;
+        } catch (const std::exception& e) {
+            m_data.TrDef.rollback();
+            const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+            code = dbError ? dbError->code() : 0;
+            const QString sentence = dbError ? db::ErrorSentence(code) : QString();
+            m_error = dbError ? dbError->message() : QString::fromLocal8Bit(e.what());
+            if (!sentence.isEmpty())
+                m_error = sentence + QLatin1Char('\n') + m_error;
+            if (dbError && !dbError->statement().isEmpty())
+                m_error += QLatin1Char('\n') + dbError->statement();
+            // The statements are prepared again: the failure may have been the connection's.
+            m_removeComponents.reset();
+            m_insertComponent.reset();
+            m_updateDay.reset();
+            m_updateLastResult.reset();
+            m_sums->Reset();
+        }
+        if (!IsLockConflict(code) || attempt == kLockAttempts)
+            return false;
         PauseBeforeLockRetry(attempt);
-    }
-}
-
-TErgebnisSchreiber::WriteOutcome TErgebnisSchreiber::writeOnce(const Ergebnis& result)
-{
-    m_error.clear();
-    try {
-        m_data.TrDef.ensureStarted();
-        writeAll(result);
-        m_data.TrDef.commit();
-        return WriteOutcome::Written;
-    } catch (const std::exception& e) {
-        m_data.TrDef.rollback();
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        const QString sentence = dbError ? db::ErrorSentence(dbError->code()) : QString();
-        m_error = dbError ? dbError->message() : QString::fromLocal8Bit(e.what());
-        if (!sentence.isEmpty())
-            m_error = sentence + QLatin1Char('\n') + m_error;
-        if (dbError && !dbError->statement().isEmpty())
-            m_error += QLatin1Char('\n') + dbError->statement();
-        // The statements are prepared again for the next employee: the failure may have
-        // been the connection's.
-        m_removeComponents.reset();
-        m_insertComponent.reset();
-        m_updateDay.reset();
-        m_updateLastResult.reset();
-        m_sums->Reset();
-        return dbError && db::IsLockConflict(dbError->code()) ? WriteOutcome::LockConflict : WriteOutcome::Failed;
     }
 }
 

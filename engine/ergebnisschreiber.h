@@ -41,16 +41,13 @@ public:
         const TLetzteAbrechnung* lastResult = nullptr;         // optional
     };
 
-    // Replaces the employee's results of the period and commits; a lock conflict with another
-    // workstation is met by writing again (see RetryOnLockConflict). Returns false, with the
+    // Replaces the employee's results of the period and commits. Returns false, with the
     // transaction rolled back and the employee's stored results exactly as before, when a
     // statement failed; Error() then says which and why.
     bool Write(const Ergebnis& result);
     const QString& Error() const { return m_error; }
 
 private:
-    enum class WriteOutcome { Written, LockConflict, Failed };
-    WriteOutcome writeOnce(const Ergebnis& result);
     void writeAll(const Ergebnis& result);
     void removeComponents(const Ergebnis& result);
     void insertComponents(const Ergebnis& result);

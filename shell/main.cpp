@@ -1,6 +1,7 @@
 #include "database/data.h"
 #include "database/formatting.h"
 #include "database/programfolder.h"
+#include "database/startfailure.h"
 #include "engine/abrechenlauf.h"
 #include "engine/zeitmodell.h"
 #include "exchange/batchexport.h"

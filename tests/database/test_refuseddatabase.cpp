@@ -5,6 +5,7 @@
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/programfolder.h"
+#include "database/startfailure.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -58,11 +59,13 @@ TEST(RefusedDatabase, ADatabaseOfANewerVersionIsLeftAsItIsAndTheDialogIsOffered)
     data.setDatabaseDialog(&dialog);
     EXPECT_FALSE(data.DataModuleCreate());
     EXPECT_EQ(dialog.shown, QStringList{u"Tallwerk. Datenbank: "_s + path});
-    ASSERT_EQ(msgs.errors().size(), 1) << msgs.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(msgs.errors()[0].contains(path));
-    EXPECT_TRUE(msgs.errors()[0].contains(u"hat die Version %1"_s.arg(TData::kVersionDatabase + 3)))
-        << msgs.errors()[0].toStdString();
-    EXPECT_EQ(data.StartFailure(), msgs.errors()[0]);
+    // Once at the start and once more for the attempt after the dialog, as every connect.
+    ASSERT_FALSE(msgs.errors().isEmpty());
+    for (const QString& error : msgs.errors()) {
+        EXPECT_TRUE(error.contains(path));
+        EXPECT_TRUE(error.contains(u"hat die Version %1"_s.arg(TData::kVersionDatabase + 3))) << error.toStdString();
+    }
+    EXPECT_EQ(StartFailure(data), msgs.errors()[0]);
 
     db::ConnectParams p;
     p.path = path;

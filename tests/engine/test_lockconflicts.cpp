@@ -43,9 +43,17 @@ public:
         m_tr.rollback();
         m_conn.close();
     }
-    void exec(const QString& sql, const QVariantList& params = {}) { db::execSql(m_tr, sql, params); }
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        if (m_committer.joinable())
+            m_committer.join();
+        m_tr.ensureStarted();
+        db::execSql(m_tr, sql, params);
+    }
     void commitAfter(std::chrono::milliseconds delay)
     {
+        if (m_committer.joinable())
+            m_committer.join();
         m_committer = std::thread([this, delay] {
             std::this_thread::sleep_for(delay);
             m_tr.commit();
@@ -63,6 +71,9 @@ class LockConflicts : public ::testing::Test
 protected:
     void SetUp() override
     {
+        t.exec(u"INSERT INTO FEIERTAG (FID, ART, JAHR, BEZ, SORTDATE, DATUM, AKTIV, URLAUB, KURZARB, UNBEZ) "
+               "VALUES (4000, 1, 2024, 'Neujahr', ?, '01.01.2024', 1, 0, 0, 0)"_s,
+               {QDate(2024, 1, 1)});
         t.insert(u"WOCHENMOD"_s, {u"WMOD_ID"_s, 4001, u"WMOD_NAME"_s, u"Normal"_s, u"WMOD_BEG"_s, QDate(2020, 1, 1),
                                   u"WMOD_TGSOLL"_s, 8});
         t.insert(u"MITARBEITER"_s, {u"MA_ID"_s, kEmployee, u"MA_NAME"_s, u"Weber"_s, u"MA_EINTDAT"_s,
@@ -130,24 +141,24 @@ TEST_F(LockConflicts, AYearCreatedAtTheSameMomentByAnotherWorkstationServesBoth)
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_JAHR = 2024"_s, {kEmployee}), 1);
 }
 
-// A statement that always meets a conflict: an autonomous transaction inside it changes the
-// row its own statement has just changed.
-const QString kAlwaysConflicts = u"EXECUTE BLOCK AS BEGIN "
-                                 "UPDATE MITARBEITER SET MA_FEHLER = 0 WHERE MA_ID = 3; "
-                                 "IN AUTONOMOUS TRANSACTION DO UPDATE MITARBEITER SET MA_FEHLER = 1 WHERE MA_ID = 3; "
-                                 "END"_s;
+const QString kChangeTheEmployee = u"UPDATE MITARBEITER SET MA_STATUS = 1 WHERE MA_ID = 3"_s;
 
 TEST_F(LockConflicts, AConflictThatGoesAwayIsNeitherShownNorCounted)
 {
     TSqlAccess& sql = data().Sql;
     const int errorsBefore = sql.ErrorCount();
+    OtherWorkstation other(t.databasePath);
+    other.exec(u"UPDATE MITARBEITER SET MA_FEHLER = 1 WHERE MA_ID = 3"_s);
+    other.commitAfter(std::chrono::milliseconds(300));
     int runs = 0;
     const bool ok = RetryOnLockConflict(sql, [&] {
         ++runs;
-        return sql.IBExec(runs < 3 ? kAlwaysConflicts : u"UPDATE MITARBEITER SET MA_FEHLER = 0 WHERE MA_ID = 3"_s);
+        const bool done = sql.IBExec(kChangeTheEmployee);
+        data().CommitWork(true);
+        return done;
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(runs, 2);
     EXPECT_EQ(sql.ErrorCount(), errorsBefore);
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
 }
@@ -156,18 +167,23 @@ TEST_F(LockConflicts, AConflictThatStaysIsReportedOnceAfterTheLastAttempt)
 {
     TSqlAccess& sql = data().Sql;
     const int errorsBefore = sql.ErrorCount();
+    OtherWorkstation other(t.databasePath);
     int runs = 0;
     const bool ok = RetryOnLockConflict(sql, [&] {
+        // The other workstation has changed the row just before, every time.
+        other.exec(u"UPDATE MITARBEITER SET MA_FEHLER = 1 WHERE MA_ID = 3"_s);
+        other.commitAfter(std::chrono::milliseconds(50));
         ++runs;
-        return sql.IBExec(kAlwaysConflicts);
+        return sql.IBExec(kChangeTheEmployee);
     });
+    data().RollbackWork();
     EXPECT_FALSE(ok);
     EXPECT_EQ(runs, kLockAttempts);
     EXPECT_EQ(sql.ErrorCount(), errorsBefore + 1);
     ASSERT_EQ(t.msgs.entries().size(), 1);
     EXPECT_TRUE(t.msgs.entries()[0].text.contains(u"Ein anderer Arbeitsplatz bearbeitet gerade dieselben Daten"_s))
         << t.msgs.entries()[0].text.toStdString();
-    EXPECT_TRUE(t.msgs.entries()[0].details.contains(u"EXECUTE BLOCK"_s));
+    EXPECT_TRUE(t.msgs.entries()[0].text.contains(kChangeTheEmployee));
 }
 
 } // namespace
