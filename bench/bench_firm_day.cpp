@@ -66,6 +66,9 @@ bool addEmployees(TData& data, int employees)
         tr.ensureStarted();
         db::execSql(tr, QStringLiteral("INSERT INTO WOCHENMOD (WMOD_ID, WMOD_NAME, WMOD_BEG, WMOD_TGSOLL) "
                                        "VALUES (4001, 'Normal', '2020-01-01', 8)"));
+        db::execSql(tr, QStringLiteral("INSERT INTO FEIERTAG (FID, ART, JAHR, BEZ, SORTDATE, DATUM, AKTIV, URLAUB, "
+                                       "KURZARB, UNBEZ) VALUES (4000, 1, 2026, 'Neujahr', '2026-01-01', '01.01.2026', "
+                                       "1, 0, 0, 0)"));
         db::FbStatement insert(tr);
         insert.prepare(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NR, MA_VNAME, MA_NAME, MA_EINTDAT, "
                                       "MA_AUSGESCHIE, MA_WMOD) VALUES (?, ?, 'Eva', ?, '2020-01-01', 0, 'Normal')"));
