@@ -61,63 +61,17 @@ double runBookingsCheck(TData& data, TZeitmodell& model, const QList<int>& ids)
     return seconds(timer);
 }
 
-// What the engine wrote, read back so the floors write exactly the same.
-struct Written
-{
-    QList<QVariantList> calendar;    // per employee-day: the updated values, then date and employee
-    QList<QVariantList> components;  // per component: the inserted values
-};
+using bench::MonthlySums;
+using bench::Written;
 
 Written readWritten(TData& data)
 {
-    Written w;
-    data.TrDef.ensureStarted();
-    w.calendar = db::selectRows(data.TrDef, QStringLiteral(
-        "SELECT MIKAL_IST, MIKAL_SOLL, MIKAL_PSDAUER, MIKAL_SA, MIKAL_SO, MIKAL_FEIERTG, MIKAL_NACHT, MIKAL_GLEIT, "
-        "MIKAL_UEBERST, MIKAL_BEG, MIKAL_END, MIKAL_WMODID, MIKAL_DATE, MIKAL_MAID FROM MIKAL "
-        "WHERE MIKAL_DATE BETWEEN ? AND ? ORDER BY MIKAL_MAID, MIKAL_DATE"), {kFirst, kLast});
-    w.components = db::selectRows(data.TrDef, QStringLiteral(
-        "SELECT MAID, DATUM, BEGIN_ZEIT, ENDE_ZEIT, ZEIT, LAID, AUFTRAG, KST, KTR, STATUS FROM ZBKOMP "
-        "WHERE DATUM BETWEEN ? AND ? ORDER BY MAID, BEGIN_ZEIT"), {kFirst, kLast});
-    data.TrDef.commit();
-    return w;
+    return bench::readWritten(data, kFirst, kLast);
 }
-
-// How a floor leaves the monthly sums: recomputed by the calendar triggers after every
-// updated day (b), or not at all (raw).
-enum class MonthlySums { ByTriggers, Skipped };
 
 double runFloor(TData& data, const QList<int>& ids, const Written& w, MonthlySums sums)
 {
-    QElapsedTimer timer;
-    timer.start();
-    db::FbTransaction& tr = data.TrDef;
-    tr.ensureStarted();
-    db::FbStatement skip(tr), remove(tr), update(tr), insert(tr);
-    remove.prepare(QStringLiteral("DELETE FROM ZBKOMP WHERE MAID = ? AND DATUM >= ? AND DATUM <= ?"));
-    update.prepare(QStringLiteral("UPDATE MIKAL SET MIKAL_IST = ?, MIKAL_SOLL = ?, MIKAL_PSDAUER = ?, MIKAL_SA = ?, "
-                                  "MIKAL_SO = ?, MIKAL_FEIERTG = ?, MIKAL_NACHT = ?, MIKAL_GLEIT = ?, MIKAL_UEBERST = ?, "
-                                  "MIKAL_BEG = ?, MIKAL_END = ?, MIKAL_WMODID = ? WHERE MIKAL_DATE = ? AND MIKAL_MAID = ?"));
-    insert.prepare(QStringLiteral("INSERT INTO ZBKOMP (ID, MAID, DATUM, BEGIN_ZEIT, ENDE_ZEIT, ZEIT, LAID, AUFTRAG, KST, KTR, "
-                                  "STATUS) VALUES (GEN_ID(GEN_AUTOLINK, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    qsizetype day = 0, component = 0;
-    for (int id : ids) {
-        tr.ensureStarted();
-        if (sums == MonthlySums::Skipped)
-            bench::skipMonthlySums(skip);
-        remove.bindAll({id, kFirst, kLast});
-        remove.execute();
-        for (; day < w.calendar.size() && w.calendar[day][13].toInt() == id; ++day) {
-            update.bindAll(w.calendar[day]);
-            update.execute();
-        }
-        for (; component < w.components.size() && w.components[component][0].toInt() == id; ++component) {
-            insert.bindAll(w.components[component]);
-            insert.execute();
-        }
-        tr.commit();
-    }
-    return seconds(timer);
+    return bench::runFloor(data, ids, w, kFirst, kLast, sums);
 }
 
 // The engine alone: bookings loaded once per employee, then evaluated again and again.

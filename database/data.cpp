@@ -2,20 +2,110 @@
 
 #include "database/dberror.h"
 #include "database/fbstatement.h"
+#include "database/lockretry.h"
 #include "database/messages.h"
 #include "database/monatssummen.h"
 #include "database/programfolder.h"
+#include "database/secretstore.h"
+#include "database/startfailure.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QHash>
 #include <QScopeGuard>
+#include <QTextStream>
+
+#include <ibase.h>
+#include <iberror.h>
 
 namespace {
 
+// Why the last start-up connect of each data module failed (StartFailure).
+QHash<const TData*, QString>& startFailures()
+{
+    static QHash<const TData*, QString> failures;
+    return failures;
+}
+
+QString databaseNamed(const TData& data)
+{
+    return QStringLiteral("Die Datenbank \"%1\"").arg(QDir::toNativeSeparators(data.databasePath()));
+}
+
+// A stored password that cannot be decoded (damaged, or protected with another user's key).
+bool passwordUnreadable(TSetup& setup)
+{
+    const QString stored = setup.ReadString(QStringLiteral("DatenBankKennwort"), QString());
+    return !stored.isEmpty() && !UnprotectSecret(stored).has_value();
+}
+
+void noteStartFailure(TData& data, const QString& reason)
+{
+    QString line = databaseNamed(data) + QLatin1Char(' ') + reason + QLatin1Char('.');
+    if (passwordUnreadable(data.Setup()))
+        line += QStringLiteral(" Das gespeicherte Datenbank-Kennwort in \"%1\" ist nicht lesbar; bitte mit "
+                               "tallwerk-setdbpassword neu speichern.")
+                    .arg(QDir::toNativeSeparators(data.Setup().fileName()));
+    startFailures().insert(&data, line);
+}
+
+// A database that a newer program has upgraded is left as it is: nothing of it is run or
+// changed, and it is not used. True when it is refused (the reason shown and noted).
+bool refuseNewerVersion(TData& data)
+{
+    int version = 0;
+    try {
+        version = data.IBDatabase.readVersion();
+    } catch (const db::DbError& e) {
+        noteStartFailure(data, OpenFailureReason(e));
+        messages().error(StartFailure(data));
+        return true;
+    }
+    data.TrDef.rollback();
+    if (version <= TData::kVersionDatabase)
+        return false;
+    noteStartFailure(data, QStringLiteral("hat die Version %1; dieses Programm kennt nur Versionen bis %2 und lässt sie "
+                                          "unverändert. Bitte ein neueres Programm verwenden")
+                               .arg(version)
+                               .arg(TData::kVersionDatabase));
+    messages().error(StartFailure(data));
+    return true;
+}
 
 } // namespace
+
+QString StartFailure(const TData& data)
+{
+    return startFailures().value(&data);
+}
+
+bool OpenDatabaseForBatch(TData& data)
+{
+    bool open = false;
+    QList<ScriptedMessages::Entry> said;
+    {
+        ScriptedMessages quiet;   // the connect's boxes become the one line below
+        open = data.DataModuleCreate();
+        said = quiet.entries();
+    }
+    QString firstError;
+    for (const ScriptedMessages::Entry& e : said) {
+        if (e.kind == MsgKind::Error && firstError.isEmpty())
+            firstError = e.text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        else if (open && e.kind == MsgKind::Warning)
+            messages().warning(e.text);
+    }
+    if (open)
+        return true;
+    QString line = StartFailure(data);
+    if (line.isEmpty())
+        line = firstError.isEmpty() ? QStringLiteral("Die Datenbank ist nicht erreichbar.") : firstError;
+    QTextStream(stderr) << line << Qt::endl;
+    return false;
+}
 
 TData::TData(const QString& programFolder)
     : TrDef(IBDatabase, db::Isolation::ReadCommitted), Sql(TrDef), m_programFolder(programFolder)
@@ -32,6 +122,7 @@ TData::TData(const QString& programFolder)
 TData::~TData()
 {
     Disconnect();
+    startFailures().remove(this);
 }
 
 QStringList TData::CreationScript()
@@ -50,6 +141,17 @@ bool TData::DataModuleCreate()
     if (m_password.isEmpty())
         m_password = m_setup->ReadDatabasePassword();
     m_databasePath = m_setup->DatenBankPfad();
+    startFailures().remove(this);
+    // A path that is neither a full local path nor a server path would be taken relative to
+    // wherever the program was started, and a missing file there would be created.
+    if (!db::FbConnection::isRemotePath(m_databasePath) && !QFileInfo(m_databasePath).isAbsolute()) {
+        const QString text = QStringLiteral("Der Datenbankpfad \"%1\" in der Einstellungsdatei \"%2\" ist kein "
+                                            "vollständiger Pfad.")
+                                 .arg(m_databasePath, QDir::toNativeSeparators(m_setup->fileName()));
+        startFailures().insert(this, text);
+        messages().error(text);
+        return m_dialog ? ConnectInteractive() : false;
+    }
     if (Connect())
         return true;
     if (UpgradeFailed)
@@ -148,21 +250,30 @@ bool TData::Connect()
         IBDatabase.open(connectParams());
     } catch (const db::DbError& e) {
         IBDatabaseError(e);
+        noteStartFailure(*this, OpenFailureReason(e));
         m_lastAttemptFailed = true;
         return false;
     }
     m_lastAttemptFailed = false;
+    startFailures().remove(this);
     return IBDatabaseAfterConnect();
 }
 
 bool TData::IBDatabaseAfterConnect()
 {
     ConnectFlag = false;
+    if (refuseNewerVersion(*this)) {
+        Disconnect();
+        return false;
+    }
     try {
         IBDatabase.CheckVersion();
     } catch (const db::DbError& e) {
         UpgradeFailed = true;
         IBDatabaseError(e);
+        startFailures().insert(this, QStringLiteral("Die Aktualisierung der Datenbank \"%1\" ist gescheitert: %2")
+                                         .arg(QDir::toNativeSeparators(m_databasePath),
+                                              e.message().section(QLatin1Char('\n'), 0, 0)));
         Disconnect();
         return false;
     }
@@ -172,6 +283,7 @@ bool TData::IBDatabaseAfterConnect()
         IBDB.open(connectParams());
     } catch (const db::DbError& e) {
         IBDatabaseError(e);
+        noteStartFailure(*this, OpenFailureReason(e));
         Disconnect();
         return false;
     }
@@ -198,9 +310,16 @@ void TData::Disconnect()
 
 bool TData::createDatabaseFile()
 {
+    // A relative path would put the new database wherever the program happened to start.
+    if (!db::FbConnection::isRemotePath(m_databasePath) && !QFileInfo(m_databasePath).isAbsolute()) {
+        noteStartFailure(*this, QStringLiteral("ist nicht vorhanden und wird nur an einem vollständigen Pfad angelegt"));
+        messages().error(StartFailure(*this));
+        return false;
+    }
     if (!db::FbConnection::isRemotePath(m_databasePath)) {
         const QString folder = QFileInfo(m_databasePath).absolutePath();
         if (!QDir().mkpath(folder)) {
+            noteStartFailure(*this, QStringLiteral("ist nicht vorhanden, und ihr Ordner %1 kann nicht angelegt werden").arg(folder));
             messages().error(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
             return false;
         }
@@ -211,6 +330,8 @@ bool TData::createDatabaseFile()
     } catch (const db::DbError& e) {
         ConnectFlag = false;
         IBDatabaseError(e);
+        noteStartFailure(*this, QStringLiteral("ist nicht vorhanden und kann nicht angelegt werden: ")
+                         + e.message().section(QLatin1Char('\n'), -1).trimmed().remove(QRegularExpression(QStringLiteral("^-"))));
         return false;
     }
     return IBDatabaseAfterConnect();
@@ -316,7 +437,11 @@ void TData::RollbackWork()
 
 void TData::CreateYearCalendar(int employeeId, int year)
 {
-    if (Sql.Ibcount(QStringLiteral("MIKAL"), QStringLiteral("WHERE MIKAL_MAID = %1 AND MIKAL_JAHR = %2").arg(employeeId).arg(year)) > 0)
+    const auto yearExists = [&] {
+        return Sql.Ibcount(QStringLiteral("MIKAL"),
+                           QStringLiteral("WHERE MIKAL_MAID = %1 AND MIKAL_JAHR = %2").arg(employeeId).arg(year)) > 0;
+    };
+    if (yearExists())
         return;
     if (!Sql.LastOk())
         return;  // reported: without the count a year might be created twice
@@ -339,6 +464,10 @@ void TData::CreateYearCalendar(int employeeId, int year)
         TrDef.commit();
     } catch (const db::DbError& e) {
         TrDef.rollback();  // no part of the year stays
+        // Another workstation created the same year at the same moment: its rows serve.
+        if ((IsLockConflict(e.code()) || e.code() == isc_unique_key_violation || e.code() == isc_no_dup)
+            && yearExists())
+            return;
         Sql.ReportError(QStringLiteral("Insert"), e.statement().isEmpty() ? insertText : e.statement(), e.message());
     }
 }

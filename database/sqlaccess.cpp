@@ -3,6 +3,7 @@
 #include "database/dberror.h"
 #include "database/fbstatement.h"
 #include "database/fbtransaction.h"
+#include "database/lockretry.h"
 #include "database/messages.h"
 #include "database/sqltext.h"
 
@@ -122,6 +123,10 @@ void TSqlAccess::report(const QString& operation, OnError onError, const QString
                         const QString& engineMessage)
 {
     m_lastOk = false;
+    if (lockretry::Keep(code, operation, m_lastStatement, engineMessage)) {
+        m_shared.rollback();  // the caller runs its whole transaction again
+        return;
+    }
     ++m_errorCount;
     QString text = QStringLiteral("Fehler bei SQL Befehl ") + operation + QLatin1Char('\n') + m_lastStatement;
     if (!reason.isEmpty())

@@ -3,6 +3,7 @@
 #include "database/data.h"
 #include "database/formatting.h"
 #include "database/programfolder.h"
+#include "database/startfailure.h"
 
 #include <QTextStream>
 
@@ -61,10 +62,8 @@ int RunArbZgCheck(const QStringList& dates, QTextStream& out, QTextStream& err)
         return kExitBadCommandLine;
     }
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate()) {
-        err << QString::fromUtf8("Die Datenbank ist nicht erreichbar.") << Qt::endl;
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
-    }
     QList<TArbZgBefund> befunde;
     const bool read = PruefeArbeitszeitgesetz(data, {}, first, last, befunde);
     if (!read) {

@@ -1,6 +1,7 @@
 #include "engine/buchen.h"
 
 #include "database/data.h"
+#include "database/lockretry.h"
 #include "database/messages.h"
 
 namespace {
@@ -51,8 +52,10 @@ int IdenticalBookingKey(TData& data, int employeeId, TimeMs moment, int kind, in
     return key;
 }
 
-int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
-                  const QString& costCentre, const QString& costUnit)
+namespace {
+
+int insertBookingOnce(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
+                      const QString& costCentre, const QString& costUnit)
 {
     TSqlAccess& sql = data.Sql;
     if (sql.IBSelect(QStringLiteral("SELECT MA_LASTBUID, MA_STATUS FROM MITARBEITER WHERE MA_ID=%1").arg(employeeId)) == 0)
@@ -87,6 +90,19 @@ int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const Q
         return 0;  // reported and rolled back together with the booking
     data.CommitWork(false);
     return id;
+}
+
+} // namespace
+
+// The booking and the employee's last booking change together; when another workstation
+// changes the same employee row at that moment (a booking, the check of a period), the
+// whole transaction runs again, with the last booking read anew.
+int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
+                  const QString& costCentre, const QString& costUnit)
+{
+    return RetryOnLockConflict(data.Sql, [&] {
+        return insertBookingOnce(data, kind, employeeId, wageTypeId, order, moment, costCentre, costUnit);
+    });
 }
 
 bool OrderNumberFits(const QString& order)

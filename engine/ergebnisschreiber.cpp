@@ -3,6 +3,7 @@
 #include "database/data.h"
 #include "database/dberror.h"
 #include "database/fbstatement.h"
+#include "database/lockretry.h"
 #include "database/monatssummen.h"
 
 namespace {
@@ -46,31 +47,39 @@ db::FbStatement& TErgebnisSchreiber::statement(std::unique_ptr<db::FbStatement>&
     return *slot;
 }
 
+// Another workstation that evaluates or books the same employee at the same moment makes
+// the writes meet a lock or update conflict; the employee's results are then written again
+// after a short pause, a few times, before the conflict counts as a failure.
 bool TErgebnisSchreiber::Write(const Ergebnis& result)
 {
-    m_error.clear();
-    try {
-        m_data.TrDef.ensureStarted();
-        writeAll(result);
-        m_data.TrDef.commit();
-        return true;
-    } catch (const std::exception& e) {
-        m_data.TrDef.rollback();
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        const QString sentence = dbError ? db::ErrorSentence(dbError->code()) : QString();
-        m_error = dbError ? dbError->message() : QString::fromLocal8Bit(e.what());
-        if (!sentence.isEmpty())
-            m_error = sentence + QLatin1Char('\n') + m_error;
-        if (dbError && !dbError->statement().isEmpty())
-            m_error += QLatin1Char('\n') + dbError->statement();
-        // The statements are prepared again for the next employee: the failure may have
-        // been the connection's.
-        m_removeComponents.reset();
-        m_insertComponent.reset();
-        m_updateDay.reset();
-        m_updateLastResult.reset();
-        m_sums->Reset();
-        return false;
+    for (int attempt = 1;; ++attempt) {
+        m_error.clear();
+        long code = 0;
+        try {
+            m_data.TrDef.ensureStarted();
+            writeAll(result);
+            m_data.TrDef.commit();
+            return true;
+        } catch (const std::exception& e) {
+            m_data.TrDef.rollback();
+            const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+            code = dbError ? dbError->code() : 0;
+            const QString sentence = dbError ? db::ErrorSentence(code) : QString();
+            m_error = dbError ? dbError->message() : QString::fromLocal8Bit(e.what());
+            if (!sentence.isEmpty())
+                m_error = sentence + QLatin1Char('\n') + m_error;
+            if (dbError && !dbError->statement().isEmpty())
+                m_error += QLatin1Char('\n') + dbError->statement();
+            // The statements are prepared again: the failure may have been the connection's.
+            m_removeComponents.reset();
+            m_insertComponent.reset();
+            m_updateDay.reset();
+            m_updateLastResult.reset();
+            m_sums->Reset();
+        }
+        if (!IsLockConflict(code) || attempt == kLockAttempts)
+            return false;
+        PauseBeforeLockRetry(attempt);
     }
 }
 

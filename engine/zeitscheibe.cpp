@@ -1,6 +1,7 @@
 #include "engine/zeitscheibe.h"
 
 #include "database/data.h"
+#include "database/lockretry.h"
 #include "engine/zeitmodell.h"
 
 #include <algorithm>
@@ -96,12 +97,18 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
     // new version of each of its bookings behind.
     // The plan names the employee's index: Firebird's stored index statistics would
     // otherwise let it walk every employee's bookings of the period by their date.
-    sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_STAT = 0 WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
-                              "AND ZS_STAT IS DISTINCT FROM 0 PLAN (ZEITBU INDEX (I_ZEITBU_MAIDDATE))")
-                   .arg(employeeId).arg(SqlDateCast(first), SqlDateCast(last)));
-    sql.IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_FEHLER"), 0},
-                 {QStringLiteral("MA_ID="), employeeId, QStringLiteral("MA_FEHLER IS DISTINCT FROM 0")});
-    m_data.CommitWork(true);
+    // A booking stored at this moment by another workstation changes the employee row too:
+    // the reset is then run again (RetryOnLockConflict).
+    RetryOnLockConflict(sql, [&] {
+        sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_STAT = 0 WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
+                                  "AND ZS_STAT IS DISTINCT FROM 0 PLAN (ZEITBU INDEX (I_ZEITBU_MAIDDATE))")
+                       .arg(employeeId).arg(SqlDateCast(first), SqlDateCast(last)));
+        if (sql.LastOk())
+            sql.IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_FEHLER"), 0},
+                         {QStringLiteral("MA_ID="), employeeId, QStringLiteral("MA_FEHLER IS DISTINCT FROM 0")});
+        m_data.CommitWork(true);
+        return 0;
+    });
 
     readBookings();
     if (m_period.empty())
@@ -437,12 +444,17 @@ void TZeitscheibe::FlagBooking(TZeitscheibeDat& booking, int code)
     ++m_errors;
     TSqlAccess& sql = m_data.Sql;
     m_data.CommitWork(true);
-    sql.IBUpdate(QStringLiteral("ZEITBU"), {QStringLiteral("ZS_STAT"), code}, {QStringLiteral("ZS_ID="), booking.id});
-    sql.IBUpdate(QStringLiteral("MITARBEITER"),
-                 {QStringLiteral("MA_FEHLER"), 1, QStringLiteral("MA_FEHLERVON"), m_first.toString(QStringLiteral("dd.MM.yyyy")),
-                  QStringLiteral("MA_FEHLERBIS"), m_last.toString(QStringLiteral("dd.MM.yyyy"))},
-                 {QStringLiteral("MA_ID="), m_employee});
-    m_data.CommitWork(true);
+    RetryOnLockConflict(sql, [&] {
+        sql.IBUpdate(QStringLiteral("ZEITBU"), {QStringLiteral("ZS_STAT"), code}, {QStringLiteral("ZS_ID="), booking.id});
+        if (sql.LastOk())
+            sql.IBUpdate(QStringLiteral("MITARBEITER"),
+                         {QStringLiteral("MA_FEHLER"), 1, QStringLiteral("MA_FEHLERVON"),
+                          m_first.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("MA_FEHLERBIS"),
+                          m_last.toString(QStringLiteral("dd.MM.yyyy"))},
+                         {QStringLiteral("MA_ID="), m_employee});
+        m_data.CommitWork(true);
+        return 0;
+    });
 }
 
 void TZeitscheibe::RoundComeAndGo()

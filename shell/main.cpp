@@ -1,6 +1,7 @@
 #include "database/data.h"
 #include "database/formatting.h"
 #include "database/programfolder.h"
+#include "database/startfailure.h"
 #include "engine/abrechenlauf.h"
 #include "engine/arbzgbefehl.h"
 #include "engine/zeitmodell.h"
@@ -58,7 +59,7 @@ void setProgramValues()
 int runBatch(const commandline::Call& call)
 {
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate())
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
     TZeitmodell model(data.Sql);
     data.BeginWork();
@@ -84,10 +85,8 @@ int runBatch(const commandline::Call& call)
 int runTerminalSync()
 {
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate()) {
-        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
-    }
     QTextStream log(stdout);
     const TCptBatchResult result = RunCptBatchSync(data, log);
     if (result.kind == TCptBatchResult::Kind::Completed)
@@ -108,10 +107,8 @@ int runExport(const commandline::Call& call)
         return badCommandLine(
             QStringLiteral("%1 erwartet <von> <bis> <Datei>, die Tage als TT.MM.JJJJ, <bis> nicht vor <von>.").arg(option));
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate()) {
-        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
-    }
     const TExportRun run = call.mode == commandline::Mode::ExportLohn ? ExportLohnText(data, first, last, args[2])
                                                                       : ExportMeboXml(data, first, last, args[2]);
     switch (run.outcome) {
@@ -133,10 +130,8 @@ int runBackupMode(const commandline::Call& call)
 {
     const QString file = call.arguments.first();
     TData data(ProgramFolder());
-    if (!data.DataModuleCreate()) {
-        QTextStream(stderr) << "Die Datenbank ist nicht erreichbar." << Qt::endl;
+    if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
-    }
     TDatensicherung backup(data);
     backup.setSingleVolume(true);
     backup.setAcceptOtherDatabaseName(true);

@@ -348,7 +348,7 @@ TEST_F(EndToEnd, TheUnattendedRunTellsWhyItStopped)
              QFile file(dbPath);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              ASSERT_TRUE(file.resize(4096));
-         }, 3, "Die Datenbank ist nicht erreichbar."},
+         }, 3, "ist beschädigt"},
     };
     swipe(kDayShift, "kommt", kMonday, "07:00");
     for (const Case& c : cases) {
