@@ -465,7 +465,7 @@ void TData::CreateYearCalendar(int employeeId, int year)
     } catch (const db::DbError& e) {
         TrDef.rollback();  // no part of the year stays
         // Another workstation created the same year at the same moment: its rows serve.
-        if ((IsLockConflict(e.code()) || e.code() == isc_unique_key_violation || e.code() == isc_no_dup)
+        if ((IsLockConflict(e.code(), e.message()) || e.code() == isc_unique_key_violation || e.code() == isc_no_dup)
             && yearExists())
             return;
         Sql.ReportError(QStringLiteral("Insert"), e.statement().isEmpty() ? insertText : e.statement(), e.message());

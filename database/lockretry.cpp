@@ -22,8 +22,10 @@ std::optional<Kept> g_kept;
 
 } // namespace
 
-bool IsLockConflict(long code)
+bool IsLockConflict(long code, const QString& engineMessage)
 {
+    if (code == isc_random)
+        return engineMessage.contains(QLatin1String("cannot update erased record"));
     return code == isc_deadlock || code == isc_lock_conflict || code == isc_update_conflict || code == isc_lock_timeout;
 }
 
@@ -43,7 +45,7 @@ void Clear() { g_kept.reset(); }
 
 bool Keep(long code, const QString& operation, const QString& statement, const QString& engineMessage)
 {
-    if (g_holds == 0 || !IsLockConflict(code))
+    if (g_holds == 0 || !IsLockConflict(code, engineMessage))
         return false;
     if (!g_kept)
         g_kept = Kept{operation, statement, engineMessage, code};

@@ -8,8 +8,10 @@
 constexpr int kLockAttempts = 8;
 
 // True for the failures that only a concurrent transaction caused (a lock conflict, an
-// update conflict, a deadlock): the same work run again a moment later can succeed.
-bool IsLockConflict(long code);
+// update conflict, a deadlock, a row deleted by a transaction this one waited for): the same
+// work run again a moment later can succeed. The engine reports the last one with its
+// generic code and the text "cannot update erased record", hence the message.
+bool IsLockConflict(long code, const QString& engineMessage = {});
 
 // Waits a little before attempt `attempt` (1 for the first repeat): longer with each
 // attempt and by a random share, so that two workstations that met do not meet again.

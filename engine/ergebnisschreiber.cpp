@@ -77,7 +77,7 @@ bool TErgebnisSchreiber::Write(const Ergebnis& result)
             m_updateLastResult.reset();
             m_sums->Reset();
         }
-        if (!IsLockConflict(code) || attempt == kLockAttempts)
+        if (!IsLockConflict(code, m_error) || attempt == kLockAttempts)
             return false;
         PauseBeforeLockRetry(attempt);
     }

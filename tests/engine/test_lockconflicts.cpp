@@ -12,6 +12,7 @@
 #include "tests/support/testdata.h"
 
 #include <QDateTime>
+#include <ibase.h>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
@@ -187,3 +188,24 @@ TEST_F(LockConflicts, AConflictThatStaysIsReportedOnceAfterTheLastAttempt)
 }
 
 } // namespace
+
+// What counts as a failure that only another workstation caused, so that running the same
+// transaction again can succeed.
+TEST(LockConflictKinds, OnlyFailuresOfAConcurrentTransactionAreRetried)
+{
+    struct Case { long code; const char* message; bool retried; };
+    const Case cases[] = {
+        {isc_lock_conflict, "lock conflict on no wait transaction", true},
+        {isc_update_conflict, "update conflicts with concurrent update", true},
+        {isc_deadlock, "deadlock", true},
+        // A row this transaction deletes was deleted by one it waited for.
+        {isc_random, "cannot update erased record", true},
+        {isc_random, "some other engine message", false},
+        {isc_unique_key_violation, "violation of PRIMARY or UNIQUE KEY constraint", false},
+        {0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(IsLockConflict(c.code, QString::fromLatin1(c.message)), c.retried);
+    }
+}
