@@ -1,10 +1,9 @@
 #include "database/datensicherung.h"
 
-#include "database/fbstatement.h"
-
 #include "database/backupservice.h"
 #include "database/data.h"
 #include "database/dberror.h"
+#include "database/fbstatement.h"
 #include "database/messages.h"
 #include "database/progress.h"
 #include "database/savefile.h"
@@ -21,41 +20,6 @@ namespace {
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// The mount table's lines as (device, mount point, type), octal escapes decoded.
-struct Mount { QString device, point, type; };
-
-QString unescape(const QByteArray& field)
-{
-    QByteArray out;
-    for (int i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(static_cast<char>(code));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QString::fromLocal8Bit(out);
-}
-
-QList<Mount> mountTable()
-{
-    QList<Mount> mounts;
-    QFile file(QStringLiteral("/proc/self/mounts"));
-    if (!file.open(QIODevice::ReadOnly))
-        return mounts;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() >= 3)
-            mounts.append({unescape(fields[0]), unescape(fields[1]), unescape(fields[2])});
-    }
-    return mounts;
 }
 
 // Whether the block device (for example /dev/sdb1) sits on a disk the kernel calls removable.
@@ -100,17 +64,12 @@ Drive DriveOf(const QString& path)
     const QFileInfo info(QFileInfo(path).absolutePath());
     if (!info.isDir())
         return {DriveKind::Missing, native(info.absoluteFilePath())};
-    const QString folder = info.canonicalFilePath();
-    Mount best;
-    for (const Mount& m : mountTable()) {
-        const bool contains = folder == m.point || m.point == QLatin1String("/")
-                              || folder.startsWith(m.point + QLatin1Char('/'));
-        if (contains && m.point.size() >= best.point.size())
-            best = m;
-    }
-    if (best.point.isEmpty())
+    const QStorageInfo storage(info.canonicalFilePath());
+    if (!storage.isValid())
         return {DriveKind::Fixed, QStringLiteral("/")};
-    return {DriveKindOf(best.type, best.device, best.point), best.point};
+    return {DriveKindOf(QString::fromLocal8Bit(storage.fileSystemType()), QString::fromLocal8Bit(storage.device()),
+                        storage.rootPath()),
+            storage.rootPath()};
 }
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <QTextStream>
 
-const QLatin1String kArbZgOption("--arbzg");
-
 namespace {
+
+const QLatin1String kArbZgOption("--arbzg");
 
 constexpr int kExitNoFinding = 0;
 constexpr int kExitFindings = 1;
@@ -31,11 +31,6 @@ QString cell(const QString& text)
 }
 
 } // namespace
-
-bool WantsArbZgCheck(const QStringList& args)
-{
-    return args.size() >= 2 && args[1] == kArbZgOption;
-}
 
 QStringList ArbZgLines(const QList<TArbZgBefund>& befunde)
 {

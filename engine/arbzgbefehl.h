@@ -11,11 +11,6 @@ class QTextStream;
 // The command line "tallwerk --arbzg <von> <bis>": the working-time law check of every
 // employee without windows, the findings as semicolon-separated text on standard output.
 
-extern const QLatin1String kArbZgOption;  // "--arbzg"
-
-// Whether the arguments (the program first) ask for the check.
-bool WantsArbZgCheck(const QStringList& args);
-
 // The header line and one line per finding: Personalnummer;Name;Datum;Regel;Wert;Grenze,
 // dates as dd.MM.yyyy, durations as H:MM; a cell holding a semicolon or quote is quoted.
 QStringList ArbZgLines(const QList<TArbZgBefund>& befunde);

@@ -24,10 +24,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        dbPath = QDir(home.path()).filePath(u"Daten/ZeitDat.GDB"_s);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
-        ASSERT_TRUE(QFile::copy(templateDatabasePath(), dbPath));
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        dbPath = NewFolderDatabase(home.path());
+        ASSERT_FALSE(dbPath.isEmpty());
         FolderConnection c(dbPath);
         ArbZgComponents k([&c](const QString& sql, const QVariantList& params) { c.exec(sql, params); }, 2024);
         k.addHoliday(QDate(2024, 3, 29), u"Karfreitag"_s);
@@ -43,22 +41,9 @@ protected:
 
     ProcessResult tallwerk(const QStringList& args)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TALLWERK_HOME"_s, home.path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TALLWERK_BINARY), args);
-        ProcessResult r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "tallwerk did not end";
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return RunToEnd(QStringLiteral(TALLWERK_BINARY), args, env);
     }
 
     QTemporaryDir home;

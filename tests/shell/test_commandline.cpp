@@ -38,10 +38,8 @@ protected:
     {
         m_home = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(m_home->isValid());
-        m_dbPath = QDir(m_home->path()).filePath(u"Daten/ZeitDat.GDB"_s);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_dbPath).absolutePath()));
-        ASSERT_TRUE(QFile::copy(templateDatabasePath(), m_dbPath));
-        QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        m_dbPath = NewFolderDatabase(m_home->path());
+        ASSERT_FALSE(m_dbPath.isEmpty());
 
         Connection c(m_dbPath);
         if (withHolidays)
@@ -70,25 +68,12 @@ protected:
 
     Result run(const QStringList& args, bool display = true)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TALLWERK_HOME"_s, m_home->path());
         if (!display)
             for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
                 env.remove(name);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TALLWERK_BINARY), args);
-        Result r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the program did not end";
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return RunToEnd(QStringLiteral(TALLWERK_BINARY), args, env);
     }
 
     // Starts the program as a user would (offscreen) and reports whether it was still

@@ -45,36 +45,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        dbPath = QDir(home.path()).filePath(u"Daten/ZeitDat.GDB"_s);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
-        ASSERT_TRUE(QFile::copy(templateDatabasePath(), dbPath));
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        dbPath = NewFolderDatabase(home.path());
+        ASSERT_FALSE(dbPath.isEmpty());
     }
 
     ProcessResult run(const QStringList& args, const QStringList& prefix = {}, const QProcessEnvironment& extra = {})
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TALLWERK_HOME"_s, home.path());
         env.insert(u"TALLWERK_USER_CONFIG"_s, QDir(home.path()).filePath(u"user"_s));
         for (const QString& key : extra.keys())
             env.insert(key, extra.value(key));
-        p.setProcessEnvironment(env);
         if (prefix.isEmpty())
-            p.start(QStringLiteral(TALLWERK_BINARY), args);
-        else
-            p.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral(TALLWERK_BINARY)} + args);
-        ProcessResult r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the program did not end";
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+            return RunToEnd(QStringLiteral(TALLWERK_BINARY), args, env, 60000);
+        return RunToEnd(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral(TALLWERK_BINARY)} + args, env, 60000);
     }
 
     // Runs every mode without windows and expects each to refuse in one line that names

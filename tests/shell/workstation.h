@@ -88,24 +88,7 @@ public:
     ProcessResult run(const QString& binary, const QStringList& args, const QByteArray& input = {},
                       int timeoutMs = 60000) const
     {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start(binary, args);
-        if (!input.isEmpty()) {
-            p.write(input);
-            p.closeWriteChannel();
-        }
-        ProcessResult r;
-        if (!p.waitForFinished(timeoutMs)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << binary.toStdString() << " " << args.join(u' ').toStdString() << " did not end";
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return RunToEnd(binary, args, environment(), timeoutMs, input);
     }
 
 private:

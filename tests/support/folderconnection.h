@@ -6,8 +6,13 @@
 #include "database/meboibconnection.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QVariant>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -18,6 +23,42 @@ struct ProcessResult
     QString out;
     QString err;
 };
+
+// Runs a program to its end (at most `timeoutMs`) with `env`, feeding it `input`; a program
+// that hangs is killed and counts as a failure of the test.
+inline ProcessResult RunToEnd(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                              int timeoutMs = 120000, const QByteArray& input = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!input.isEmpty()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    ProcessResult r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " " << args.join(u' ').toStdString() << " did not end";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+// The database of a new program folder `home`: a copy of the template database at its
+// default place, readable by its owner only. Returns its path; empty when it cannot be made.
+inline QString NewFolderDatabase(const QString& home)
+{
+    const QString path = QDir(home).filePath(QStringLiteral("Daten/ZeitDat.GDB"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !QFile::copy(templateDatabasePath(), path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
 
 // An open connection to a program folder's database beside the program under test,
 // committed when it goes.

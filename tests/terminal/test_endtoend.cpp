@@ -50,10 +50,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        dbPath = QDir(home.path()).filePath(u"Daten/ZeitDat.GDB"_s);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
-        ASSERT_TRUE(QFile::copy(templateDatabasePath(), dbPath));
-        QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        dbPath = NewFolderDatabase(home.path());
+        ASSERT_FALSE(dbPath.isEmpty());
         // The library of this test process works on the same terminals as the programs.
         qputenv("TALLWERK_CPT_ROOT", QDir(home.path()).filePath(u"Terminal"_s).toLocal8Bit());
         init_bbs();
