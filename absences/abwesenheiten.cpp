@@ -12,7 +12,7 @@ constexpr double kHoursPerDay = 24.0;
 
 } // namespace
 
-TAbwesenheiten::TAbwesenheiten(TData& data) : m_data(data), m_reevaluation(data) {}
+TAbwesenheiten::TAbwesenheiten(TData& data) : m_data(data), m_reevaluation(data), m_vacation(data) {}
 
 QList<TDataColor> TAbwesenheiten::LoadKinds()
 {
@@ -59,15 +59,20 @@ bool TAbwesenheiten::ReadDuration(const QString& text, int& minutes)
 QList<TTagesmarke> TAbwesenheiten::Marks(int employeeId, int year)
 {
     QList<TTagesmarke> marks;
+    const int vacationKind = VacationKindId(m_data);
     TSqlAccess& sql = m_data.Sql;
     if (sql.IBSelect(QStringLiteral("SELECT MIKAL_DATE, MIKAL_ABW FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_JAHR = ?"
-                                    " AND MIKAL_ABW > 0 ORDER BY MIKAL_DATE"),
+                                    " AND (MIKAL_ABW > 0 OR MIKAL_UIST = 1) ORDER BY MIKAL_DATE"),
                      {employeeId, year})
         == 0)
         return marks;
     TQuery& q = sql.Query();
-    for (q.First(); !q.Eof(); q.Next())
-        marks.append({q.FieldByName(QStringLiteral("MIKAL_DATE")).toDate(), q.FieldByName(QStringLiteral("MIKAL_ABW")).toInt()});
+    for (q.First(); !q.Eof(); q.Next()) {
+        // A vacation day of the vacation window shows as the vacation kind.
+        const int kind = q.FieldByName(QStringLiteral("MIKAL_ABW")).toInt();
+        marks.append({q.FieldByName(QStringLiteral("MIKAL_DATE")).toDate(),
+                      kind > 0 ? kind : (vacationKind > 0 ? vacationKind : kVacationWithoutKind)});
+    }
     sql.IBCloseSelect();
     return marks;
 }
@@ -89,8 +94,20 @@ QList<QDate> TAbwesenheiten::Book(int employeeId, int kindId, const QString& dur
         return {};
     if (!EnsureCalendarYears(m_data, employeeId, first, last))
         return {};
-    const bool written = UpdateCalendarDays(
-        m_data, employeeId, days, {QStringLiteral("MIKAL_ABWDAUER"), minutes, QStringLiteral("MIKAL_ABW"), kindId});
+    // A day has one absence: a vacation kind makes it a taken vacation day (always the whole
+    // day, as the vacation account counts days), any other kind ends a vacation on that day.
+    const bool vacation = IsVacationKind(m_data, kindId);
+    if (!m_data.Sql.LastOk())
+        return {};
+    const QVariantList columns{QStringLiteral("MIKAL_ABWDAUER"), vacation ? 0 : minutes,
+                               QStringLiteral("MIKAL_ABW"),      kindId,
+                               QStringLiteral("MIKAL_UIST"),     vacation ? 1 : 0};
+    QVariantList marks = columns;
+    if (vacation)
+        marks << QStringLiteral("MIKAL_UPLAN") << 0;
+    const bool written = UpdateCalendarDays(m_data, employeeId, days, marks, [&] {
+        return m_vacation.RecountTaken(employeeId, first.year(), last.year());
+    });
     if (!written)
         return {};
     m_reevaluation.Run(employeeId, days.first(), days.last());
@@ -107,7 +124,10 @@ bool TAbwesenheiten::Remove(int employeeId, const QDate& first, const QDate& las
     const QList<QDate> days = WorkingWeekdays(first, last);
     if (days.isEmpty())
         return true;
-    if (!UpdateCalendarDays(m_data, employeeId, days, {QStringLiteral("MIKAL_ABWDAUER"), 0, QStringLiteral("MIKAL_ABW"), 0}))
+    const QVariantList cleared{QStringLiteral("MIKAL_ABWDAUER"), 0, QStringLiteral("MIKAL_ABW"), 0,
+                               QStringLiteral("MIKAL_UIST"), 0};
+    if (!UpdateCalendarDays(m_data, employeeId, days, cleared,
+                            [&] { return m_vacation.RecountTaken(employeeId, first.year(), last.year()); }))
         return false;
     m_reevaluation.Run(employeeId, days.first(), days.last());
     return true;

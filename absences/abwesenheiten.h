@@ -2,6 +2,7 @@
 
 #include "absences/kalendertage.h"
 #include "absences/neuauswertung.h"
+#include "absences/urlaubsverwaltung.h"
 
 #include <QDate>
 #include <QList>
@@ -19,6 +20,8 @@ struct TDataColor
 
 // The colour of absences whose kind has none: yellow.
 inline constexpr int kAbsenceDefaultColor = 0x00FFFF;
+// The mark of a taken vacation day while no absence kind has the class "Urlaub".
+inline constexpr int kVacationWithoutKind = -1;
 
 // The warnings of a refused booking.
 inline constexpr char16_t kMsgNoReason[] = u"Bitte wählen Sie erst den Abwensenheitsgrund aus.";
@@ -28,8 +31,10 @@ inline constexpr char16_t kMsgDurationUnreadable[] =
     u"oder lassen Sie das Feld für eine ganztägige Abwesenheit leer.";
 
 // Absences of an employee on his calendar days (MIKAL_ABW, the kind; MIKAL_ABWDAUER, the
-// credited minutes, 0 for a whole day): booked onto the weekdays of a range, removed again,
-// read for the year planner. After every change the changed days are evaluated again.
+// booked minutes, 0 for a whole day): booked onto the weekdays of a range, removed again,
+// read for the year planner. A kind of the class "Urlaub" is the vacation of the vacation
+// account (MIKAL_UIST): booking or removing it here does so there, and a taken vacation day
+// shows here. After every change the changed days are evaluated again.
 class TAbwesenheiten
 {
 public:
@@ -48,7 +53,8 @@ public:
     // 4,25 gives 255). False for any other text.
     static bool ReadDuration(const QString& text, int& minutes);
 
-    // The employee's absences of a year (kind per day) in date order.
+    // The employee's absences of a year (kind per day) in date order; a taken vacation day
+    // without a kind carries the vacation kind (kVacationWithoutKind when there is none).
     QList<TTagesmarke> Marks(int employeeId, int year);
 
     // Books the absence kind with the typed duration onto every weekday of first..last,
@@ -58,12 +64,13 @@ public:
     // warned) or failed (reported, nothing written).
     QList<QDate> Book(int employeeId, int kindId, const QString& durationText, const QDate& first, const QDate& last);
 
-    // Asks whether the absences of first..last are to be removed; on "Ja" clears the kind
-    // and duration of every weekday of the range in one transaction and evaluates the days
-    // again. True when removed.
+    // Asks whether the absences of first..last are to be removed; on "Ja" clears the kind,
+    // the duration and the taken vacation of every weekday of the range in one transaction
+    // and evaluates the days again. True when removed.
     bool Remove(int employeeId, const QDate& first, const QDate& last);
 
 private:
     TData& m_data;
     TNeuauswertung m_reevaluation;
+    TUrlaubsverwaltung m_vacation;
 };

@@ -1,6 +1,7 @@
 #include "absences/kalendertage.h"
 
 #include "database/data.h"
+#include "database/gutschrift.h"
 #include "database/monatssummen.h"
 #include "masterdata/sharedtransaction.h"
 
@@ -57,4 +58,35 @@ bool UpdateCalendarDays(TData& data, int employeeId, const QList<QDate>& days, c
         sums.Recompute(employeeId);
         return true;
     });
+}
+
+int VacationKindId(TData& data)
+{
+    TSqlAccess& sql = data.Sql;
+    int kindId = 0;
+    if (sql.IBSelect(QStringLiteral("SELECT FIRST 1 ANWABW_ID FROM ANWESABW WHERE ANWABW_TYP = 0 AND ANWABW_VRMODE = ? "
+                                    "ORDER BY ANWABW_ID"),
+                     {static_cast<int>(TAbwesenheitsklasse::Urlaub)})
+        > 0)
+        kindId = sql.Query().Value(0, 0).toInt();
+    sql.IBCloseSelect();
+    return kindId;
+}
+
+bool IsVacationKind(TData& data, int kindId)
+{
+    TSqlAccess& sql = data.Sql;
+    bool vacation = false;
+    if (sql.IBSelect(QStringLiteral("SELECT ANWABW_VRMODE FROM ANWESABW WHERE ANWABW_ID = ?"), {kindId}) > 0)
+        vacation = AbwesenheitsklasseOf(sql.Query().Value(0, 0)) == TAbwesenheitsklasse::Urlaub;
+    sql.IBCloseSelect();
+    return vacation;
+}
+
+bool ClearVacationKind(TData& data, int employeeId, const QDate& first, const QDate& last)
+{
+    return data.Sql.IBExec(
+        QStringLiteral("UPDATE MIKAL SET MIKAL_ABW = 0, MIKAL_ABWDAUER = 0 WHERE MIKAL_MAID = ? AND MIKAL_DATE >= ? "
+                       "AND MIKAL_DATE <= ? AND MIKAL_ABW IN (SELECT ANWABW_ID FROM ANWESABW WHERE ANWABW_VRMODE = ?)"),
+        {employeeId, first, last, static_cast<int>(TAbwesenheitsklasse::Urlaub)});
 }

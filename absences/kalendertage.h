@@ -41,3 +41,12 @@ bool EnsureCalendarYears(TData& data, int employeeId, const QDate& first, const 
 // failure having been reported.
 bool UpdateCalendarDays(TData& data, int employeeId, const QList<QDate>& days, const QVariantList& columnValues,
                         const std::function<bool()>& afterwards = {});
+
+// The absence kind under which vacation shows among the absences: the first kind of the
+// class "Urlaub"; 0 when there is none (or after a reported error).
+int VacationKindId(TData& data);
+// Whether the absence kind belongs to the class "Urlaub".
+bool IsVacationKind(TData& data, int kindId);
+// Takes an absence kind of the class "Urlaub" off the employee's days first..last, without
+// own transaction. False after a reported error.
+bool ClearVacationKind(TData& data, int employeeId, const QDate& first, const QDate& last);

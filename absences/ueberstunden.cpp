@@ -12,7 +12,8 @@ const QString kTable = QStringLiteral("UEBERST");
 } // namespace
 
 TUeberstunden::TUeberstunden(TData& data, const TUserData& currentUser, QObject* parent)
-    : QObject(parent), m_data(data), m_user(currentUser), m_model(data, kTable, QStringLiteral("UST_ID"))
+    : QObject(parent), m_data(data), m_user(currentUser), m_model(data, kTable, QStringLiteral("UST_ID")),
+      m_reevaluation(data)
 {
     // The list is read-only: the dates are edited in the window's fields, through SetDate,
     // so that every change of a stored period is stamped.
@@ -24,6 +25,8 @@ TUeberstunden::TUeberstunden(TData& data, const TUserData& currentUser, QObject*
     m_model.addColumn(QStringLiteral("UST_ERLNAME"), QStringLiteral("120,genehmigt von"), Kind::ReadOnly);
     m_model.addColumn(QStringLiteral("UST_AENDNAME"), QStringLiteral("120,geändert von"), Kind::ReadOnly);
     m_model.setValidator([](const TRecord& row, bool) { return checkPeriod(row); });
+    connect(&m_model, &TEditableRowModel::rowPosted, this, [this](const QVariant& key, bool) { periodPosted(key); });
+    connect(&m_model, &TEditableRowModel::rowDeleted, this, &TUeberstunden::periodDeleted);
 }
 
 QString TUeberstunden::UserName() const
@@ -55,7 +58,52 @@ bool TUeberstunden::SetEmployee(int employeeId)
                                      "UST_AENDNAME, UST_ERLMAID, UST_AEMAID FROM UEBERST WHERE UST_MAID = ? "
                                      "ORDER BY UST_BEG, UST_ID"),
                       {employeeId});
-    return m_model.open();
+    const bool opened = m_model.open();
+    rememberPeriods();
+    return opened;
+}
+
+void TUeberstunden::rememberPeriods()
+{
+    m_storedPeriods.clear();
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        if (m_model.key(row).isValid())
+            m_storedPeriods.insert(m_model.key(row).toInt(), periodOfRow(row));
+}
+
+TUeberstunden::Period TUeberstunden::periodOfRow(int row) const
+{
+    return {m_model.value(row, kBegin).toDate(), m_model.value(row, kEnd).toDate()};
+}
+
+void TUeberstunden::periodPosted(const QVariant& key)
+{
+    const int row = m_model.findRow(QStringLiteral("UST_ID"), key);
+    if (row < 0)
+        return;
+    const Period now = periodOfRow(row);
+    const Period before = m_storedPeriods.value(key.toInt());
+    m_storedPeriods.insert(key.toInt(), now);
+    if (before == now)
+        return;
+    // Overlapping periods are evaluated as one stretch, separate ones each on their own.
+    if (before.first.isValid() && before.second.isValid() && before.first <= now.second && now.first <= before.second) {
+        reevaluate({std::min(before.first, now.first), std::max(before.second, now.second)});
+        return;
+    }
+    reevaluate(before);
+    reevaluate(now);
+}
+
+void TUeberstunden::periodDeleted(const QVariant& key)
+{
+    reevaluate(m_storedPeriods.take(key.toInt()));
+}
+
+void TUeberstunden::reevaluate(const Period& period)
+{
+    if (period.first.isValid() && period.second.isValid())
+        m_reevaluation.Run(m_employeeId, period.first, period.second);
 }
 
 int TUeberstunden::NewEntry(const QDate& today)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "absences/neuauswertung.h"
 #include "database/editablerowmodel.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
+#include <utility>
 
 class TData;
 class TUserData;
@@ -18,7 +21,9 @@ inline constexpr char16_t kMsgPeriodIncomplete[] = u"Bitte geben Sie den Zeitrau
 // it last and when. The periods are edited in an editable row model; a pending edit is
 // posted (one committed statement) when another row or employee is chosen and on Save.
 //
-// The approver and the changer recorded are the logged-in user.
+// The approver and the changer recorded are the logged-in user. Every stored change of a
+// period (new, changed, deleted) evaluates the days it covered and covers again at once, so
+// that the flexitime and overtime follow the approval.
 class TUeberstunden : public QObject
 {
     Q_OBJECT
@@ -55,10 +60,18 @@ public:
     bool Save() { return m_model.post(); }
 
 private:
+    using Period = std::pair<QDate, QDate>;
     static QString checkPeriod(const TRecord& row);
+    void rememberPeriods();
+    Period periodOfRow(int row) const;
+    void periodPosted(const QVariant& key);
+    void periodDeleted(const QVariant& key);
+    void reevaluate(const Period& period);
 
     TData& m_data;
     const TUserData& m_user;
     TEditableRowModel m_model;
     int m_employeeId = 0;
+    QHash<int, Period> m_storedPeriods;  // by UST_ID, as last read or written
+    TNeuauswertung m_reevaluation;
 };

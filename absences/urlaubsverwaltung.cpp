@@ -168,7 +168,7 @@ int TUrlaubsverwaltung::CountTakenDays(int employeeId, int year)
                                                         year, QStringLiteral("MIKAL_UIST="), 1});
 }
 
-bool TUrlaubsverwaltung::recount(int employeeId, int firstYear, int lastYear)
+bool TUrlaubsverwaltung::RecountTaken(int employeeId, int firstYear, int lastYear)
 {
     TSqlAccess& sql = m_data.Sql;
     for (int year = firstYear; year <= lastYear; ++year) {
@@ -195,10 +195,17 @@ QList<QDate> TUrlaubsverwaltung::Mark(int employeeId, const QString& entitlement
     if (!EnsureCalendarYears(m_data, employeeId, first, last))
         return {};
     const bool taken = kind == TUrlaubsart::Genommen;
-    const bool written =
-        UpdateCalendarDays(m_data, employeeId, days,
-                           {QStringLiteral("MIKAL_UPLAN"), taken ? 0 : 1, QStringLiteral("MIKAL_UIST"), taken ? 1 : 0},
-                           [&] { return recount(employeeId, first.year(), last.year()); });
+    QVariantList marks{QStringLiteral("MIKAL_UPLAN"), taken ? 0 : 1, QStringLiteral("MIKAL_UIST"), taken ? 1 : 0};
+    if (taken) {
+        // A taken day is the vacation of the absence list too, and nothing else.
+        marks << QStringLiteral("MIKAL_ABW") << VacationKindId(m_data) << QStringLiteral("MIKAL_ABWDAUER") << 0;
+        if (!m_data.Sql.LastOk())
+            return {};
+    }
+    const bool written = UpdateCalendarDays(m_data, employeeId, days, marks, [&] {
+        return (taken || ClearVacationKind(m_data, employeeId, days.first(), days.last()))
+               && RecountTaken(employeeId, first.year(), last.year());
+    });
     if (!written)
         return {};
     m_reevaluation.Run(employeeId, days.first(), days.last());
@@ -216,8 +223,10 @@ bool TUrlaubsverwaltung::Remove(int employeeId, const QDate& first, const QDate&
     if (days.isEmpty())
         return true;
     const bool written = UpdateCalendarDays(m_data, employeeId, days,
-                                            {QStringLiteral("MIKAL_UPLAN"), 0, QStringLiteral("MIKAL_UIST"), 0},
-                                            [&] { return recount(employeeId, first.year(), last.year()); });
+                                            {QStringLiteral("MIKAL_UPLAN"), 0, QStringLiteral("MIKAL_UIST"), 0}, [&] {
+                                                return ClearVacationKind(m_data, employeeId, days.first(), days.last())
+                                                       && RecountTaken(employeeId, first.year(), last.year());
+                                            });
     if (!written)
         return false;
     m_reevaluation.Run(employeeId, days.first(), days.last());

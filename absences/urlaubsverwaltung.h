@@ -82,16 +82,21 @@ public:
     QList<TTagesmarke> Marks(int employeeId, int year);
     // The employee's calendar days of the year marked as taken.
     int CountTakenDays(int employeeId, int year);
+    // URLB_VERFG of the employee's row of every year first..last set to the taken days,
+    // and the following year's carried-over days to the new remaining days; in the caller's
+    // transaction. False after a reported error.
+    bool RecountTaken(int employeeId, int firstYear, int lastYear);
 
     // Marks every weekday of first..last as planned or taken (the other mark is removed),
     // creating the calendar years where needed, recounts the days taken, all in one
-    // transaction; then evaluates the days again. Refused with a warning unless the typed
+    // transaction; then evaluates the days again. A taken day carries the absence kind of
+    // the class "Urlaub" (any other absence of the day gives way); a planned day loses it. Refused with a warning unless the typed
     // entitlement is a number above 0. Returns the marked days; empty when refused or failed.
     QList<QDate> Mark(int employeeId, const QString& entitlementText, const QDate& first, const QDate& last,
                       TUrlaubsart kind);
     // Asks whether the vacation of first..last is to be removed; on "Ja" removes both marks
-    // from every weekday of the range and recounts the days taken in one transaction, then
-    // evaluates the days again. True when removed.
+    // and an absence kind of the class "Urlaub" from every weekday of the range and recounts
+    // the days taken in one transaction, then evaluates the days again. True when removed.
     bool Remove(int employeeId, const QDate& first, const QDate& last);
 
     // Gives every listed employee the entitlement and expiry date in the year, creating his
@@ -104,9 +109,6 @@ private:
     int insertYear(int employeeId, int year, std::optional<double> entitlement);
     // Reads the entitlement for an action that needs one above 0; warns otherwise.
     bool entitlementForAction(const QString& text, double& days);
-    // URLB_VERFG of the employee's row of every year first..last set to the taken days,
-    // and the following year's carried-over days to the new remaining days.
-    bool recount(int employeeId, int firstYear, int lastYear);
     // Sets URLB_VORJAHR of the year's row to the previous year's remaining days, rounded,
     // when both rows exist and the value differs.
     bool carryOver(int employeeId, int year);

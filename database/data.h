@@ -28,7 +28,7 @@ class TData
 {
 public:
     static constexpr int kDatabaseNumber = 92;
-    static constexpr int kVersionDatabase = 37;
+    static constexpr int kVersionDatabase = 40;
 
     explicit TData(const QString& programFolder);
     ~TData();

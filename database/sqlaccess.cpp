@@ -221,6 +221,11 @@ bool TSqlAccess::IBExec(const QString& statement, bool ownTransaction)
     return execute({statement}, QStringLiteral("IBExec"), ownTransaction);
 }
 
+bool TSqlAccess::IBExec(const QString& statement, const QVariantList& params)
+{
+    return executePrepared(ParamStatement{statement, params, true}, {statement}, QStringLiteral("IBExec"), false);
+}
+
 void TSqlAccess::IBInsert(const QString& table, const QVariantList& columnValues, bool ownTransaction)
 {
     executePrepared(InsertStatement(table, columnValues), InsertLines(table, columnValues), QStringLiteral("Insert"),

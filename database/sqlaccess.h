@@ -36,6 +36,9 @@ public:
     bool IBExists(const QString& table, const QVariantList& where);
     int IBMax(const QString& table, const QString& column);  // 0 on error, silently
     bool IBExec(const QString& statement, bool ownTransaction = false);
+    // A statement with "?" parameters, prepared once, in the shared transaction. False after
+    // a reported error (the transaction is rolled back).
+    bool IBExec(const QString& statement, const QVariantList& params);
     void IBInsert(const QString& table, const QVariantList& columnValues, bool ownTransaction = false);
     void IBUpdate(const QString& table, const QVariantList& columnValues, const QVariantList& where,
                   bool ownTransaction = false);

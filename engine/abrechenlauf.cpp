@@ -50,6 +50,7 @@ void TAbrechenlauf::PrepareRun(int employeeId, const QDate& first, const QDate& 
     m_employee = employeeId;
     m_first = first;
     m_last = last;
+    m_today = m_fixedToday.isValid() ? m_fixedToday : QDate::currentDate();
     m_days.clear();
     m_components.clear();
     // The old components are replaced when the results are written, in the same
@@ -72,7 +73,31 @@ void TAbrechenlauf::PrepareRun(int employeeId, const QDate& first, const QDate& 
         }
         m_days.push_back(day);
     }
+    readAbsences();
     m_position = 0;
+}
+
+void TAbrechenlauf::readAbsences()
+{
+    TSqlAccess& sql = m_data.Sql;
+    const int rows = sql.IBSelect(
+        QStringLiteral("SELECT K.MIKAL_DATE, K.MIKAL_UIST, K.MIKAL_ABW, K.MIKAL_ABWDAUER, A.ANWABW_VRMODE, A.ANWABW_ISTFKTR, "
+                       "A.ANWABW_ID FROM MIKAL K LEFT JOIN ANWESABW A ON A.ANWABW_ID = K.MIKAL_ABW "
+                       "WHERE K.MIKAL_MAID = ? AND K.MIKAL_DATE >= ? AND K.MIKAL_DATE <= ? "
+                       "AND (K.MIKAL_UIST = 1 OR K.MIKAL_ABW > 0)"),
+        {m_employee, m_first, m_last});
+    const TQuery& q = sql.Query();
+    for (int row = 0; row < rows; ++row) {
+        TTagesabwesenheit& absence = DayRecord(q.Value(row, 0).toDate()).absence;
+        absence.vacationTaken = q.Value(row, 1).toInt() == 1;
+        // A kind deleted meanwhile leaves only the vacation mark.
+        absence.kindId = q.Value(row, 6).isNull() ? 0 : q.Value(row, 2).toInt();
+        absence.klasse = AbwesenheitsklasseOf(q.Value(row, 4));
+        absence.durationMinutes = q.Value(row, 3).toInt();
+        if (!ReadCreditFactor(q.Value(row, 5), absence.factor))
+            absence.factor = 0;  // refused by the master table; a stored one credits nothing
+    }
+    sql.IBCloseSelect();
 }
 
 void TAbrechenlauf::readEmployeeDefaults()
@@ -94,15 +119,13 @@ void TAbrechenlauf::readEmployeeDefaults()
 void TAbrechenlauf::resetDays()
 {
     for (TAbrechnung& day : m_days) {
-        const int target = day.target;
-        const QDate date = day.date;
-        const int weekday = day.weekday;
-        const bool isHoliday = day.isHoliday;
-        day = TAbrechnung{};
-        day.date = date;
-        day.target = target;
-        day.weekday = weekday;
-        day.isHoliday = isHoliday;
+        TAbrechnung fresh;
+        fresh.date = day.date;
+        fresh.target = day.target;
+        fresh.weekday = day.weekday;
+        fresh.isHoliday = day.isHoliday;
+        fresh.absence = day.absence;
+        day = fresh;
     }
     m_position = 0;
 }
@@ -393,7 +416,11 @@ void TAbrechenlauf::balanceDay(TAbrechnung& day, bool approved)
         day.saturday = day.actual;
     if (day.isHoliday)
         day.holiday = day.actual;
-    int diff = day.actual - day.target;
+    day.credit = DayCredit(day.target, day.absence);
+    int diff = day.actual + day.credit.total() - day.target;
+    // A day still to come owes nothing yet: its target stands, its deficit waits until it has passed.
+    if (diff < 0 && day.date > m_today)
+        diff = 0;
     if (diff == 0)
         return;
     const TModellRegeln& r = m_model.Regeln;

@@ -45,6 +45,9 @@ public:
     bool RunBatch(int employeeId, const QDate& first, const QDate& last);
     // Whether the last RunBatch met a database error (not just faulty bookings).
     bool DatabaseFailed() const { return m_databaseFailed; }
+    // The day up to which days owe their target; later days carry no flexitime deficit.
+    // The current date unless a caller fixes another day (an invalid date: the current date).
+    void SetToday(const QDate& today) { m_fixedToday = today; }
     // What the time model loaded for the last PrepareRun leaves undone (see TZeitmodell).
     QStringList ModelProblems() const;
 
@@ -75,6 +78,7 @@ private:
     struct ShiftState;
 
     void readEmployeeDefaults();
+    void readAbsences();
     void resetDays();
     int evaluateShifts(bool collect);
     void collectComponents();
@@ -96,6 +100,8 @@ private:
     int m_employee = 0;
     QDate m_first;
     QDate m_last;
+    QDate m_fixedToday;
+    QDate m_today;
     std::vector<TAbrechnung> m_days;
     std::vector<const TZeitscheibeDat*> m_shift;
     size_t m_position = 0;

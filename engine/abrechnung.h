@@ -1,12 +1,14 @@
 #pragma once
 
+#include "database/gutschrift.h"
 #include "database/timevalue.h"
 
 #include <QDate>
 #include <QString>
 
 // The evaluated values of one day. Durations in minutes; first begin and last end are times
-// of day, -1 when the day has none.
+// of day, -1 when the day has none. `actual` is the time worked; the day's flexitime and
+// overtime balance the worked time plus the credit against the target.
 struct TAbrechnung
 {
     QDate date;
@@ -23,6 +25,8 @@ struct TAbrechnung
     bool isHoliday = false;
     TimeMs firstBegin = tv::kUnset;
     TimeMs lastEnd = tv::kUnset;
+    TTagesabwesenheit absence;   // vacation and absence as booked in the calendar
+    TTagesgutschrift credit;     // what they credit; flexitime counts it as worked
 
     void Add(int addActual, int addBreaks, int addNight, int addOvertime, int addFlexitime)
     {

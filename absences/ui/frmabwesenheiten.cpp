@@ -156,8 +156,11 @@ void TFRmAbwesenheiten::Refresh()
     if (employee != 0) {
         for (const TTagesmarke& mark : m_absences.Marks(employee, m_planner->year())) {
             const TDataColor* kind = TAbwesenheiten::FindKind(m_kinds, mark.value);
-            m_planner->setDayColor(mark.date, TYearPlanner::FromColorValue(TAbwesenheiten::KindColor(m_kinds, mark.value)));
-            m_planner->setDayHint(mark.date, kind ? kind->ANWABW_BEZ : QString());
+            const bool vacation = mark.value == kVacationWithoutKind;
+            const int color = vacation ? kUrlaubGenommenColor : TAbwesenheiten::KindColor(m_kinds, mark.value);
+            m_planner->setDayColor(mark.date, TYearPlanner::FromColorValue(color));
+            m_planner->setDayHint(mark.date, vacation ? QString::fromUtf16(kUrlaubGenommenText)
+                                                      : kind ? kind->ANWABW_BEZ : QString());
         }
     }
     m_planner->update();

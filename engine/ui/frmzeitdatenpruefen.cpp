@@ -79,7 +79,7 @@ const QStringList kComponentStatement = {
 
 const QStringList kCalendarStatement = {
     QStringLiteral("SELECT MIKAL_DATE, MIKAL_SOLL, MIKAL_IST, MIKAL_PSDAUER, MIKAL_NACHT, MIKAL_SA, MIKAL_SO, "
-                   "MIKAL_FEIERTG, MIKAL_UEBERST, MIKAL_GLEIT, MIKAL_ABWDAUER, MIKAL_UIST, GLEITZEIT_KUMULIERT"),
+                   "MIKAL_FEIERTG, MIKAL_UEBERST, MIKAL_GLEIT, MIKAL_ABWGUT, MIKAL_UIST, GLEITZEIT_KUMULIERT"),
     // The employee's own rows only: the procedure over every employee takes a second.
     QStringLiteral("FROM P_MITARBEITERKALENDER_MA(?, ?, ?)"),
     QStringLiteral("ORDER BY MIKAL_DATE"),
@@ -99,7 +99,7 @@ const QStringList kCalendarMinuteFields = {
     QStringLiteral("MIKAL_SOLL"),  QStringLiteral("MIKAL_IST"),   QStringLiteral("MIKAL_PSDAUER"),
     QStringLiteral("MIKAL_NACHT"), QStringLiteral("MIKAL_SA"),    QStringLiteral("MIKAL_SO"),
     QStringLiteral("MIKAL_FEIERTG"), QStringLiteral("MIKAL_UEBERST"), QStringLiteral("MIKAL_GLEIT"),
-    QStringLiteral("MIKAL_ABWDAUER"), QStringLiteral("GLEITZEIT_KUMULIERT"),
+    QStringLiteral("MIKAL_ABWGUT"), QStringLiteral("GLEITZEIT_KUMULIERT"),
 };
 
 QString shortMoment(const QVariant& value)
@@ -331,7 +331,7 @@ void TFrmZeitdatenPruefen::setUpGrids()
         column("MIKAL_NACHT", 70, "Nacht-Arbeit"), column("MIKAL_SA", 60, "Sa-Arbeit"),
         column("MIKAL_SO", 60, "So-Arbeit"),      column("MIKAL_FEIERTG", 60, "Feiertag"),
         column("MIKAL_UEBERST", 70, "Überstunden"), column("MIKAL_GLEIT", 60, "Gleitzeit"),
-        column("MIKAL_ABWDAUER", 60, "Abwesend"), column("MIKAL_UIST", 50, "Urlaub"),
+        column("MIKAL_ABWGUT", 60, "Abwesend"), column("MIKAL_UIST", 50, "Urlaub"),
         column("GLEITZEIT_KUMULIERT", 70, "Sum Gleit.")};
     const auto minutes = [this](int, const QVariant& v) {
         if (v.isNull())

@@ -3,6 +3,7 @@
 // calendar days is not deleted: the days would point at a kind that no longer exists.
 
 #include "database/data.h"
+#include "database/gutschrift.h"
 #include "masterdata/stammdatenbezuege.h"
 #include "masterdata/ui/stammdatenvarianten.h"
 
@@ -16,6 +17,28 @@ QString subject(const TRecord& row)
 int keyOf(const TRecord& row)
 {
     return row.value(QStringLiteral("ANWABW_ID")).toInt();
+}
+
+// The classes of absence kinds; a kind without one counts as another paid absence.
+QList<LookupEntry> classes()
+{
+    QList<LookupEntry> entries;
+    for (TAbwesenheitsklasse klasse : Abwesenheitsklassen())
+        entries << LookupEntry{AbwesenheitsklasseName(klasse), static_cast<int>(klasse)};
+    return entries;
+}
+
+// A factor must be a number of 0 or more; empty means 1.
+QString checkFactors(const TRecord& row)
+{
+    const QList<QPair<const char*, const char*>> factors{{"ANWABW_SOLLFKTR", "Soll Zeitfaktor"},
+                                                         {"ANWABW_ISTFKTR", "Ist Zeitfaktor"}};
+    for (const auto& [field, caption] : factors) {
+        double factor = 1;
+        if (!ReadCreditFactor(row.value(QString::fromLatin1(field)), factor))
+            return QStringLiteral("Der %1 muss eine Zahl von 0 an sein (leer bedeutet 1).").arg(QString::fromLatin1(caption));
+    }
+    return QString();
 }
 
 // The time accounts by name; the empty entry (0) is "no account".
@@ -40,15 +63,25 @@ TStammdatenVariant kindVariant(QChar code, int type)
                  {QStringLiteral("ANWABW_ISTFKTR"), QStringLiteral("90,Ist Zeitfaktor")},
                  {QStringLiteral("KONTO_NR"), QStringLiteral("110,Konto")},
                  {QStringLiteral("COLOR"), QStringLiteral("80, Farbe")}};
+    // Absence kinds belong to a class: vacation, sickness, other paid or unpaid absence.
+    const bool absence = type == 0;
+    if (absence)
+        v.columns.insert(1, {QStringLiteral("ANWABW_VRMODE"), QStringLiteral("190,Art")});
     v.colourField = QStringLiteral("COLOR");
     v.setUpGrid = [v, type](TEditableRowModel& model, TStammdatenContext& ctx) {
         const QHash<QString, int> columns =
             AddVariantColumns(model, v,
                               {{QStringLiteral("ANWABW_SOLLFKTR"), Kind::Decimal},
                                {QStringLiteral("ANWABW_ISTFKTR"), Kind::Decimal},
+                               {QStringLiteral("ANWABW_VRMODE"), Kind::Lookup},
                                {QStringLiteral("KONTO_NR"), Kind::Lookup},
                                {QStringLiteral("COLOR"), Kind::Integer}});
         model.setLookupEntries(columns.value(QStringLiteral("KONTO_NR")), accounts(ctx.data));
+        if (columns.contains(QStringLiteral("ANWABW_VRMODE"))) {
+            model.setLookupEntries(columns.value(QStringLiteral("ANWABW_VRMODE")), classes());
+            model.setNewRowValue(QStringLiteral("ANWABW_VRMODE"), static_cast<int>(TAbwesenheitsklasse::SonstigeBezahlt));
+        }
+        model.setValidator([](const TRecord& row, bool) { return checkFactors(row); });
         model.setNewRowValue(QStringLiteral("ANWABW_TYP"), type);
         model.setNewRowValue(QStringLiteral("ANWABW_BEZ"), QStringLiteral(""));
         model.setNewRowValue(QStringLiteral("KONTO_NR"), 0);

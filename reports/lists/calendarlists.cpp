@@ -14,11 +14,12 @@ const QString kTaken = QStringLiteral("WHERE MIKAL_UIST  = 1");
 QStringList AbsenceListStatement()
 {
     return {QStringLiteral("SELECT K.MIKAL_DATE, M.MA_NR, M.MA_NAME || COALESCE(', ' || M.MA_VNAME, '') AS MITARBEITER,"),
-            QStringLiteral("G.GRP_BEZ, A.ANWABW_BEZ, K.MIKAL_MAID FROM MIKAL K"),
+            QStringLiteral("G.GRP_BEZ, COALESCE(A.ANWABW_BEZ, 'Urlaub') AS ANWABW_BEZ, K.MIKAL_MAID FROM MIKAL K"),
             QStringLiteral("JOIN MITARBEITER M ON M.MA_ID = K.MIKAL_MAID"),
             QStringLiteral("LEFT JOIN GRUPPEN G ON G.GRP_ID = M.MA_GRPNR"),
             QStringLiteral("LEFT JOIN ANWESABW A ON A.ANWABW_ID = K.MIKAL_ABW"),
-            QStringLiteral("WHERE K.MIKAL_ABW > 0 AND K.MIKAL_DATE BETWEEN ? AND ?"),
+            // A taken vacation day is an absence too, also when it carries no absence kind.
+            QStringLiteral("WHERE (K.MIKAL_ABW > 0 OR K.MIKAL_UIST = 1) AND K.MIKAL_DATE BETWEEN ? AND ?"),
             QStringLiteral("ORDER BY K.MIKAL_DATE, M.MA_NAME, M.MA_VNAME, M.MA_ID")};
 }
 

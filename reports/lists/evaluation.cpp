@@ -15,13 +15,12 @@ void TLohn::addDay(const TDayValues& day)
     feiertag += day.feiertag;
     ueberst += day.ueberst;
     gleit += day.gleit;
-    if (day.urlaub)
-        urlaub += day.soll;
-    abwesend += day.abwDauer;
-    if (day.absenceType == 0 && day.absenceName.contains(QStringLiteral("krank"), Qt::CaseInsensitive))
-        krank += day.abwDauer;
+    urlaub += day.urlaub;
+    abwesend += day.abwGut;
+    if (day.absenceType == 0 && day.absenceClass == TAbwesenheitsklasse::Krankheit)
+        krank += day.abwGut;
     if (day.absenceType == 1)
-        dienstgang += day.abwDauer;
+        dienstgang += day.abwGut;
 }
 
 void TLohn::reset()
@@ -40,7 +39,7 @@ QStringList EvaluationEmployeeStatement()
 
 QStringList EvaluationDayStatement()
 {
-    return {QStringLiteral("SELECT K.*, A.ANWABW_TYP, A.ANWABW_BEZ FROM MIKAL K"),
+    return {QStringLiteral("SELECT K.*, A.ANWABW_TYP, A.ANWABW_BEZ, A.ANWABW_VRMODE FROM MIKAL K"),
             QStringLiteral("LEFT JOIN ANWESABW A ON A.ANWABW_ID = K.MIKAL_ABW"),
             QStringLiteral("WHERE K.MIKAL_DATE BETWEEN ? AND ?"),
             QStringLiteral("ORDER BY K.MIKAL_MAID, K.MIKAL_DATE")};
@@ -59,11 +58,12 @@ TDayValues DayValuesOf(const QVariantMap& row)
     day.feiertag = minutes("MIKAL_FEIERTG");
     day.ueberst = minutes("MIKAL_UEBERST");
     day.gleit = minutes("MIKAL_GLEIT");
-    day.urlaub = minutes("MIKAL_UIST") == 1;
-    day.abwDauer = minutes("MIKAL_ABWDAUER");
+    day.urlaub = minutes("MIKAL_URLGUT");
+    day.abwGut = minutes("MIKAL_ABWGUT");
     const QVariant type = row.value(QStringLiteral("ANWABW_TYP"));
     day.absenceType = type.isNull() || !type.isValid() || minutes("MIKAL_ABW") <= 0 ? -1 : type.toInt();
     day.absenceName = row.value(QStringLiteral("ANWABW_BEZ")).toString();
+    day.absenceClass = AbwesenheitsklasseOf(row.value(QStringLiteral("ANWABW_VRMODE")));
     return day;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/gutschrift.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -11,15 +13,17 @@ namespace reports {
 // One calendar day of an employee as the evaluations read it (minutes).
 struct TDayValues {
     int soll = 0, ist = 0, pause = 0, nacht = 0, samstag = 0, sonntag = 0, feiertag = 0, ueberst = 0, gleit = 0;
-    bool urlaub = false;     // MIKAL_UIST: vacation taken, its target time is credited
-    int abwDauer = 0;        // MIKAL_ABWDAUER: time credited for the day's absence kind
+    int urlaub = 0;          // MIKAL_URLGUT: the time a vacation day is credited
+    int abwGut = 0;          // MIKAL_ABWGUT: the time the day's absence kind is credited
     int absenceType = -1;    // ANWABW_TYP of the absence kind: 0 absence, 1 presence away; -1 none
+    TAbwesenheitsklasse absenceClass = TAbwesenheitsklasse::SonstigeBezahlt;  // ANWABW_VRMODE
     QString absenceName;     // ANWABW_BEZ
 };
 
 // The totals of one employee over a period (minutes): each calendar value summed into its
-// own column; vacation is the target time of vacation days, sickness the credited time of
-// absence kinds named "krank…", business trips ("Dienstgang") that of presence kinds.
+// own column; vacation is the credit of vacation days, sickness the credit of absence kinds
+// of the class "Krankheit", business trips ("Dienstgang") that of presence kinds. The
+// flexitime is the credited one, as the calendar and the monthly sums hold it.
 struct TLohn {
     int maId = 0;
     QString number;
@@ -27,7 +31,7 @@ struct TLohn {
     QString group;
     qint32 soll = 0, ist = 0, pause = 0, nacht = 0, samstag = 0, sonntag = 0, feiertag = 0, ueberst = 0, gleit = 0;
     qint32 urlaub = 0, krank = 0, dienstgang = 0;
-    qint32 abwesend = 0; // all credited absence time
+    qint32 abwesend = 0; // all credited absence time besides vacation
     // Everything credited: the actual time with vacation and absences.
     qint32 summe() const { return ist + urlaub + abwesend; }
     void addDay(const TDayValues& day);

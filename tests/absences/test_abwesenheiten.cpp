@@ -173,8 +173,9 @@ TEST_F(Absences, TheBookedDaysAreEvaluatedSoThatTheAbsenceBalancesTheTarget)
             .value(0);
     ASSERT_EQ(raw.size(), 2);
     EXPECT_GT(raw[0].toInt(), 0);
-    EXPECT_EQ(fixture.view(kBerg, d(5, 3)),
-              QStringLiteral("480 %1 %2").arg(raw[0].toInt() + 90).arg(raw[1].toInt() + 90));
+    // The worked time stays as booked; the stored flexitime holds the credit already.
+    EXPECT_EQ(raw[1].toInt(), raw[0].toInt() + 90 - 480);
+    EXPECT_EQ(fixture.view(kBerg, d(5, 3)), QStringLiteral("480 %1 %2").arg(raw[0].toInt() + 90).arg(raw[1].toInt()));
 
     t.msgs.answer(MsgButton::Yes);
     absences.Remove(kBerg, d(11, 3), d(11, 3));

@@ -160,4 +160,41 @@ TEST_F(Approvals, AnApprovalTurnsTheDaysSurplusIntoOvertime)
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.errors());
 }
 
+TEST_F(Approvals, AChangedApprovalTakesEffectWithoutEvaluatingAgain)
+{
+    t.exec(QStringLiteral("UPDATE WOCHENMOD SET WMOD_MIN_UE = 0.5, WMOD_MAX_UE = 2 WHERE WMOD_NAME = 'Normal'"));
+    TZeitmodell model(t.data->Sql);
+    TAbrechenlauf run(*t.data, model);
+    ASSERT_TRUE(EvaluateEmployee(*t.data, run, kAdler, d(1, 3), d(8, 3)));
+    const auto stored = [&](int day) {
+        const QVariantList row =
+            t.rows(QStringLiteral("SELECT MIKAL_UEBERST, MIKAL_GLEIT FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"),
+                   {kAdler, d(day, 3)})
+                .value(0);
+        return QStringLiteral("%1/%2").arg(row.value(0).toInt()).arg(row.value(1).toInt());
+    };
+    ASSERT_EQ(stored(4), QStringLiteral("0/55"));
+
+    approvals.SetEmployee(kAdler);
+    const int row = approvals.NewEntry(kToday);
+    approvals.SetDate(row, TUeberstunden::kBegin, d(4, 3), kToday);
+    approvals.SetDate(row, TUeberstunden::kEnd, d(5, 3), kToday);
+    ASSERT_TRUE(approvals.Save());
+    EXPECT_EQ(stored(4), QStringLiteral("55/0"));
+    EXPECT_EQ(stored(5), QStringLiteral("55/0"));
+    EXPECT_EQ(stored(6), QStringLiteral("0/55"));
+
+    // Moved to later days: the old days lose the approval, the new ones get it.
+    approvals.SetDate(0, TUeberstunden::kBegin, d(7, 3), kToday);
+    approvals.SetDate(0, TUeberstunden::kEnd, d(8, 3), kToday);
+    ASSERT_TRUE(approvals.Save());
+    EXPECT_EQ(stored(4), QStringLiteral("0/55"));
+    EXPECT_EQ(stored(7), QStringLiteral("55/0"));
+
+    t.msgs.answer(MsgButton::Yes);
+    ASSERT_TRUE(approvals.DeleteEntry(0));
+    EXPECT_EQ(stored(8), QStringLiteral("0/55"));
+    EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.errors());
+}
+
 } // namespace

@@ -53,7 +53,7 @@ TEST(Upgrade, ANewDatabaseEndsAtTheCurrentVersion)
 {
     TestDb db;
     EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
-    EXPECT_EQ(TData::kVersionDatabase, 37);
+    EXPECT_EQ(TData::kVersionDatabase, 40);
 }
 
 TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
@@ -67,7 +67,7 @@ TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
         EXPECT_EQ(step, expected) << st.text.left(80).toStdString();
         expected = step + 1;
     }
-    EXPECT_EQ(expected, 38);
+    EXPECT_EQ(expected, TData::kVersionDatabase + 1);
 }
 
 TEST(Upgrade, TheBasePartIsCommittedWithVersionOneBeforeStepTwoRuns)
@@ -84,7 +84,7 @@ TEST(Upgrade, TheBasePartIsCommittedWithVersionOneBeforeStepTwoRuns)
     EXPECT_EQ(probe.value(QStringLiteral("SELECT COUNT(*) FROM ART")).toInt(), 0);  // seed rows are step 2
 }
 
-TEST(Upgrade, AVersion20DatabaseRunsOnlySteps21To37AndKeepsItsRows)
+TEST(Upgrade, AVersion20DatabaseRunsOnlyTheLaterStepsAndKeepsItsRows)
 {
     TestDb db(20);
     ASSERT_EQ(versionOf(db), 20);
@@ -113,7 +113,7 @@ TEST(Upgrade, AVersion20DatabaseRunsOnlySteps21To37AndKeepsItsRows)
     EXPECT_EQ(progress.captions.value(0), QStringLiteral("Datenbankaktualisierung"));
 
     db.tr.commit();
-    EXPECT_EQ(versionOf(db), 37);
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
     const auto mikal = db.rows(QStringLiteral("SELECT MIKAL_DATE, MIKAL_IST, MIKAL_GLEIT, MIKAL_RECNO FROM MIKAL ORDER BY MIKAL_DATE"));
     ASSERT_EQ(mikal.size(), 2);
     EXPECT_EQ(mikal[0][0].toDate(), QDate(2024, 3, 1));
@@ -139,7 +139,7 @@ TEST(Upgrade, AStepThatFailsHalfwayIsRolledBackAndRunsAgainFromItsStart)
     db.conn.SQLScriptCreate = creationScript();
     ASSERT_TRUE(db.conn.CheckVersion());
     db.tr.commit();
-    EXPECT_EQ(versionOf(db), 37);
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
     EXPECT_TRUE(columnExists(db, "ZEITBU", "ZS_KST"));
 }
 
@@ -196,7 +196,7 @@ TEST(Upgrade, AVersion36DatabaseGetsTheBookingIndexTheDeferrableSumsAndTheOneEmp
     db.commit();
     ASSERT_TRUE(db.conn.CheckVersion());
     db.tr.commit();
-    EXPECT_EQ(versionOf(db), 37);
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'I_ZEITBU_MAIDDATE'")).toInt(), 2);
 
     // Without the context variable the triggers keep the sums; with it they leave them.
@@ -220,6 +220,43 @@ TEST(Upgrade, AVersion36DatabaseGetsTheBookingIndexTheDeferrableSumsAndTheOneEmp
                           .arg(columns)),
               db.rows(QStringLiteral("SELECT %1 FROM P_MITARBEITERKALENDER WHERE MIKAL_MAID = 1 AND MIKAL_DATE >= '2024-02-29' "
                                      "AND MIKAL_DATE <= '2024-03-01' ORDER BY MIKAL_DATE").arg(columns)));
+}
+
+TEST(Upgrade, AVersion37DatabaseStoresTheCreditedFlexitimeAndSumsEveryMonthAgainKeepingTheCorrections)
+{
+    TestDb db(37);
+    db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE) VALUES (1, 'Ort', '2020-01-01', 0)"));
+    // February: a vacation day and a day with three hours of absence, both without work;
+    // March: a day with 30 minutes of flexitime. The calendar credited them, the sums did not.
+    const auto day = [&](const char* date, int month, int target, int flexitime, int vacation, int absence) {
+        db.exec(QStringLiteral("INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MONAT, MIKAL_JAHR, MIKAL_STATUS, MIKAL_MAID, MIKAL_SOLL, "
+                               "MIKAL_IST, MIKAL_GLEIT, MIKAL_UIST, MIKAL_ABW, MIKAL_ABWDAUER) VALUES (?, ?, 2024, 0, 1, ?, 0, ?, ?, ?, ?)"),
+                {QString::fromLatin1(date), month, target, flexitime, vacation, absence > 0 ? 7 : 0, absence});
+    };
+    day("2024-02-28", 2, 480, -480, 1, 0);
+    day("2024-02-29", 2, 480, -480, 0, 180);
+    day("2024-03-01", 3, 480, 30, 0, 0);
+    db.exec(QStringLiteral("UPDATE TW_MONATSSUMME SET GLEITZEIT_KORREKTUR = 60 WHERE MITARBEITERID = 1 AND MONAT = 2"));
+    db.commit();
+    const auto sums = [&](int month) {
+        const QVariantList row = db.rows(QStringLiteral("SELECT GLEITZEIT, GLEITZEIT_KUMULIERT, GLEITZEIT_KORREKTUR FROM "
+                                                        "TW_MONATSSUMME WHERE MITARBEITERID = 1 AND JAHR = 2024 AND MONAT = ?"),
+                                         {month}).value(0);
+        return QStringLiteral("%1 %2 %3").arg(row.value(0).toInt()).arg(row.value(1).toInt()).arg(row.value(2).toInt());
+    };
+    ASSERT_EQ(sums(2), QStringLiteral("-960 -960 60"));
+
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT MIKAL_GLEIT, MIKAL_URLGUT, MIKAL_ABWGUT FROM MIKAL ORDER BY MIKAL_DATE")),
+              (QList<QVariantList>{{0, 480, 0}, {-300, 0, 180}, {30, 0, 0}}));
+    EXPECT_EQ(sums(2), QStringLiteral("-300 -300 60"));
+    EXPECT_EQ(sums(3), QStringLiteral("30 -210 0"));
+    // The calendar shows what it showed before the upgrade, and its balance meets the sums.
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT MIKAL_IST, MIKAL_GLEIT, GLEITZEIT_KUMULIERT FROM P_MITARBEITERKALENDER "
+                                     "ORDER BY MIKAL_DATE")),
+              (QList<QVariantList>{{480, 0, 0}, {180, -300, -300}, {0, 30, -210}}));
 }
 
 } // namespace
@@ -288,7 +325,7 @@ TEST(Upgrade, PersonnelNumbersThatAreNoNumberAreKeptInLetzteFirmaAndListedInTheU
 
     ASSERT_TRUE(db.conn.CheckVersion());
     db.tr.commit();
-    EXPECT_EQ(versionOf(db), 37);
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
 
     QMap<int, QPair<QVariant, QVariant>> after;  // MA_ID -> (MA_NR, MA_LETZTFIRMA)
     for (const QVariantList& row : db.rows(QStringLiteral("SELECT MA_ID, MA_NR, MA_LETZTFIRMA FROM MITARBEITER")))
@@ -390,7 +427,7 @@ TEST(Upgrade, TheLogOfAStepThatFailsIsNotShownAndTheStepRunsAgain)
     db.conn.SQLScriptCreate = creationScript();
     ASSERT_TRUE(db.conn.CheckVersion());
     db.tr.commit();
-    EXPECT_EQ(versionOf(db), 37);
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
     EXPECT_EQ(db.conn.upgradeLog().size(), 4);
     EXPECT_EQ(msgs.entries().size(), 1);
     EXPECT_EQ(db.value(QStringLiteral("SELECT MA_LETZTFIRMA FROM MITARBEITER WHERE MA_ID = 2")).toString(),

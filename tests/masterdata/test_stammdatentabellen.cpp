@@ -52,7 +52,7 @@ TEST_F(MasterTables, EachGridVariantShowsItsCaptionColumnsAndHelp)
         {'K', "Bearbeite Kostenstelle", {u"Kst. Stelle"_s, u"Kostenstelle Beschreibung"_s, u"Stundensatz"_s}, "Kostenstellen.htm"},
         {'Z', "Bearbeite Zeitkonten", {u"Konto Nr."_s, u"Konto Bezeichnung"_s, u"Sortierung"_s}, "Zeitkonten.htm"},
         {'A', "Bearbeite Abwesenheiten",
-         {u"Grund"_s, u"Soll Zeitfaktor"_s, u"Ist Zeitfaktor"_s, u"Konto"_s, u" Farbe"_s}, "Abwesenheiten.htm"},
+         {u"Grund"_s, u"Art"_s, u"Soll Zeitfaktor"_s, u"Ist Zeitfaktor"_s, u"Konto"_s, u" Farbe"_s}, "Abwesenheiten.htm"},
         {'X', "Bearbeite Anwesenheiten",
          {u"Grund"_s, u"Soll Zeitfaktor"_s, u"Ist Zeitfaktor"_s, u"Konto"_s, u" Farbe"_s}, "Anwesenheiten.htm"},
     };
@@ -167,6 +167,38 @@ TEST_F(MasterTables, AnAbsenceKindTakesItsAccountFromTheDropDownAndItsColourFrom
     EXPECT_EQ(rows(u"SELECT ANWABW_BEZ, ANWABW_SOLLFKTR, KONTO_NR, COLOR FROM ANWESABW"_s),
               (QList<QVariantList>{{u"Krank"_s, 0.5, 3, 0x0000FF}}));
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+}
+
+TEST_F(MasterTables, AnAbsenceKindHasAClassAndNoNegativeFactor)
+{
+    open('A');
+    trigger("actNew");
+    const int row = grid()->currentRow();
+    enter(row, "ANWABW_BEZ", u"Erholung"_s);
+    const QModelIndex klasse = model()->index(row, column("ANWABW_VRMODE"));
+    grid()->setCurrentIndex(klasse);
+    grid()->edit(klasse);
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
+    EXPECT_EQ(entries, (QStringList{u"Urlaub"_s, u"Krankheit"_s, u"sonstige bezahlte Abwesenheit"_s,
+                                    u"unbezahlte Abwesenheit"_s}));
+    box->setCurrentIndex(0);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(grid()->postPending());
+    EXPECT_EQ(rows(u"SELECT ANWABW_BEZ, ANWABW_VRMODE FROM ANWESABW"_s), (QList<QVariantList>{{u"Erholung"_s, 1}}));
+
+    enter(row, "ANWABW_ISTFKTR", u"-0,5"_s);
+    ASSERT_EQ(t.msgs.texts().size(), 1) << messages();
+    EXPECT_EQ(t.msgs.texts().first(), u"Der Ist Zeitfaktor muss eine Zahl von 0 an sein (leer bedeutet 1)."_s);
+    grid()->cancelPending();
+    EXPECT_TRUE(rows(u"SELECT ANWABW_ISTFKTR FROM ANWESABW"_s).value(0).value(0).isNull());
+    t.msgs.clear();
+    enter(row, "ANWABW_ISTFKTR", u"0"_s);
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+    EXPECT_EQ(rows(u"SELECT ANWABW_ISTFKTR FROM ANWESABW"_s), (QList<QVariantList>{{0.0}}));
 }
 
 TEST(ColourValues, RedIsTheLowByteAndZeroIsNoColour)

@@ -139,7 +139,8 @@ TEST(VacationStatement, TakenAndPlannedSwitchTheWhereLine)
 
 // A hand-computed month: 20 working days of 480 target, every day 500 actual, 30 break,
 // 60 night, 20 flexitime and 5 overtime; one Saturday with 240, a Sunday with 120 and a
-// holiday with 480; three vacation days, two sick days and a business trip of 300.
+// holiday with 480; three vacation days, two sick days (class "Krankheit" under another name),
+// a business trip of 300 and a paid absence whose name contains "krank".
 TEST(EvaluationTotals, EachColumnSumsItsOwnValue)
 {
     const auto day = [](int soll, int ist = 0, int pause = 0, int nacht = 0, int sa = 0, int so = 0, int feiertag = 0,
@@ -157,25 +158,26 @@ TEST(EvaluationTotals, EachColumnSumsItsOwnValue)
     lohn.addDay(day(0, 480, 0, 0, 0, 0, 480, 0, 480));
     for (int i = 0; i < 3; ++i) {
         TDayValues vacation = day(480);
-        vacation.urlaub = true;
+        vacation.urlaub = 480;
         lohn.addDay(vacation);
     }
     for (int i = 0; i < 2; ++i) {
         TDayValues sick = day(480);
-        sick.abwDauer = 480;
+        sick.abwGut = 480;
         sick.absenceType = 0;
-        sick.absenceName = u"Krankheit"_s;
+        sick.absenceClass = TAbwesenheitsklasse::Krankheit;
+        sick.absenceName = u"AU"_s;  // the class counts, not the name
         lohn.addDay(sick);
     }
     TDayValues trip = day(480, 180);
-    trip.abwDauer = 300;
+    trip.abwGut = 300;
     trip.absenceType = 1;
     trip.absenceName = u"Dienstgang"_s;
     lohn.addDay(trip);
     TDayValues training = day(480);
-    training.abwDauer = 480;
+    training.abwGut = 480;
     training.absenceType = 0;
-    training.absenceName = u"Schulung"_s;
+    training.absenceName = u"Krankenbesuch"_s;  // a name with "krank" is no sickness
     lohn.addDay(training);
 
     EXPECT_EQ(lohn.soll, 27 * 480);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// What a day is credited besides the time worked: the one definition that the evaluation
+// writes into the employee calendar (MIKAL_URLGUT, MIKAL_ABWGUT) and that every screen,
+// list and file reads from there.
+
+// The class of an absence kind (ANWESABW.ANWABW_VRMODE). A kind without a class counts as
+// another paid absence.
+enum class TAbwesenheitsklasse
+{
+    Urlaub = 1,
+    Krankheit = 2,
+    SonstigeBezahlt = 3,
+    Unbezahlt = 4,
+};
+
+// The class of a stored ANWABW_VRMODE value; NULL and unknown values give SonstigeBezahlt.
+TAbwesenheitsklasse AbwesenheitsklasseOf(const QVariant& stored);
+// "Urlaub", "Krankheit", "sonstige bezahlte Abwesenheit", "unbezahlte Abwesenheit".
+QString AbwesenheitsklasseName(TAbwesenheitsklasse klasse);
+QList<TAbwesenheitsklasse> Abwesenheitsklassen();
+
+// The factor ("Ist Zeitfaktor", ANWABW_ISTFKTR) that scales an absence's credit: empty is 1.
+// False for a negative value or one that is no number.
+bool ReadCreditFactor(const QVariant& stored, double& factor);
+
+// The absence of one calendar day as booked: the vacation mark and the absence kind.
+struct TTagesabwesenheit
+{
+    bool vacationTaken = false;   // MIKAL_UIST = 1
+    int kindId = 0;               // MIKAL_ABW; 0 = none
+    TAbwesenheitsklasse klasse = TAbwesenheitsklasse::SonstigeBezahlt;
+    double factor = 1.0;          // ANWABW_ISTFKTR, empty = 1
+    int durationMinutes = 0;      // MIKAL_ABWDAUER; 0 = the whole day
+
+    bool isVacation() const { return kindId > 0 ? klasse == TAbwesenheitsklasse::Urlaub : vacationTaken; }
+};
+
+// The credited minutes of a day: vacation (the day's target) and absence (its duration, the
+// whole day's target when it has none, scaled by the kind's factor). A day has one credit:
+// its absence kind decides, a vacation mark counts where no kind is booked. A day without
+// target (weekend, holiday) is credited nothing.
+struct TTagesgutschrift
+{
+    int vacation = 0;
+    int absence = 0;
+
+    int total() const { return vacation + absence; }
+    bool operator==(const TTagesgutschrift&) const = default;
+};
+
+TTagesgutschrift DayCredit(int targetMinutes, const TTagesabwesenheit& absence);
