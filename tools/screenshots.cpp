@@ -15,6 +15,7 @@
 #include "absences/ui/frmueberstunden.h"
 #include "absences/urlaubsverwaltung.h"
 #include "database/data.h"
+#include "database/gutschrift.h"
 #include "database/deliveredfiles.h"
 #include "database/formatting.h"
 #include "shell/useradmin.h"
@@ -605,6 +606,33 @@ void saveDesignWindows(TData& data, int employeeId, const QString& folder)
     TFormBehaviour::setLookHook({});
 }
 
+// Employee 1003 with a week of vacation booked in the absence window: the year overview and
+// the calendar of the checking screen show the balance that the wage evaluation shows.
+void saveBalanceTabs(TData& data, TFrmZeitdatenPruefen& checking, const DemoSummary& demo, const QString& folder)
+{
+    TSqlAccess& sql = data.Sql;
+    const int employee = sql.IB_Read(QStringLiteral("MITARBEITER"), QStringLiteral("MA_ID"), {QStringLiteral("MA_NR="), 1003});
+    const int vacationKind = data.NewIds(1);
+    sql.IBInsert(QStringLiteral("ANWESABW"),
+                 {QStringLiteral("ANWABW_ID"), vacationKind, QStringLiteral("ANWABW_TYP"), 0, QStringLiteral("ANWABW_BEZ"),
+                  QStringLiteral("Urlaub"), QStringLiteral("ANWABW_VRMODE"), static_cast<int>(TAbwesenheitsklasse::Urlaub),
+                  QStringLiteral("KONTO_NR"), 0, QStringLiteral("COLOR"), 0x00FF00});
+    QDate monday = demo.first.addDays(7);
+    while (monday.dayOfWeek() != Qt::Monday)
+        monday = monday.addDays(1);
+    const QDate friday = monday.addDays(4);
+    sql.IBExec(QStringLiteral("DELETE FROM ZEITBU WHERE ZS_MAID = ? AND ZS_BUDATE BETWEEN ? AND ?"), {employee, monday, friday});
+    data.CommitWork(true);
+    TAbwesenheiten(data).Book(employee, vacationKind, QString(), monday, friday);
+    if (!checking.SelectEmployee(employee))
+        return;
+    checking.EvaluateSelection();
+    checking.tabs()->setCurrentIndex(2);
+    save(checking, folder, QStringLiteral("pruefen-jahresuebersicht.png"));
+    checking.tabs()->setCurrentIndex(1);
+    save(checking, folder, QStringLiteral("pruefen-kalender.png"));
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -677,6 +705,7 @@ int main(int argc, char* argv[])
     save(checking, folder, QStringLiteral("pruefen.png"));
     checking.tabs()->setCurrentIndex(checking.tabs()->count() - 1);
     save(checking, folder, QStringLiteral("pruefen-tagesverlauf.png"));
+    saveBalanceTabs(data, checking, demo, folder);
 
     const int bookingKey = checking.bookingGrid()->currentValue(QStringLiteral("ZS_ID")).toInt();
     TFrmEditZeitscheibe editDialog(data);

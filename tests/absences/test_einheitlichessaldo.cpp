@@ -14,8 +14,11 @@
 #include "reports/lists/csvwriter.h"
 #include "reports/lists/evaluation.h"
 #include "tests/absences/absencefixture.h"
+#include "tools/demodata.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace testing_support;
 
@@ -33,6 +36,26 @@ constexpr int kUnbezahlt = 206;
 QDate d(int day, int month, int year = 2024) { return QDate(year, month, day); }
 
 std::string joined(const QStringList& texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+
+// The employee's days first..last as the wage and period evaluations read them.
+QList<QVariantMap> evaluationDays(TestData& t, const QDate& first, const QDate& last, int employee)
+{
+    TQuery days;
+    days.SQL = reports::EvaluationDayStatement();
+    t.data->BeginWork();
+    days.Open(t.data->TrDef, {first, last});
+    QList<QVariantMap> rows;
+    for (days.First(); !days.Eof(); days.Next()) {
+        if (days.FieldByName(QStringLiteral("MIKAL_MAID")).toInt() != employee)
+            continue;
+        QVariantMap row;
+        for (const QString& field : days.FieldNames())
+            row.insert(field, days.FieldByName(field));
+        rows << row;
+    }
+    days.Close();
+    return rows;
+}
 
 class OneBalance : public ::testing::Test
 {
@@ -63,24 +86,9 @@ protected:
 
     int takenDays(int employee) { return vacation.CountTakenDays(employee, 2024); }
 
-    // The employee's days first..last as the wage and period evaluations read them.
     QList<QVariantMap> dayRows(const QDate& first, const QDate& last, int employee)
     {
-        TQuery days;
-        days.SQL = reports::EvaluationDayStatement();
-        t.data->BeginWork();
-        days.Open(t.data->TrDef, {first, last});
-        QList<QVariantMap> rows;
-        for (days.First(); !days.Eof(); days.Next()) {
-            if (days.FieldByName(QStringLiteral("MIKAL_MAID")).toInt() != employee)
-                continue;
-            QVariantMap row;
-            for (const QString& field : days.FieldNames())
-                row.insert(field, days.FieldByName(field));
-            rows << row;
-        }
-        days.Close();
-        return rows;
+        return evaluationDays(t, first, last, employee);
     }
 
     TestData t;
@@ -248,6 +256,73 @@ TEST_F(OneBalance, DaysToComeOweNothingYet)
     run.SetToday(d(31, 3));
     ASSERT_TRUE(run.RunBatch(kBerg, d(1, 3), d(31, 3)));
     EXPECT_EQ(day(kBerg, d(15, 3)), QStringLiteral("480 0 -480"));
+}
+
+} // namespace
+
+// The demo month of 25 employees with vacation from both windows and sick days: the largest
+// difference between any two places that show an employee's balance is printed and must be 0.
+namespace {
+
+TEST(OneBalanceOnTheDemoMonth, NoPlaceDiffersByAMinute)
+{
+    TestData t;
+    DemoOptions options;
+    options.employees = 25;
+    options.month = QDate(2026, 11, 1);
+    const DemoSummary demo = GenerateDemoData(*t.data, options);
+    ASSERT_TRUE(demo.ok);
+    const QDate first = demo.first, last = demo.last;
+    const auto employee = [&](int number) {
+        return t.rows(QStringLiteral("SELECT MA_ID FROM MITARBEITER WHERE MA_NR = ?"), {number}).value(0).value(0).toInt();
+    };
+    t.exec(QStringLiteral("INSERT INTO ANWESABW (ANWABW_ID, KONTO_NR, ANWABW_TYP, ANWABW_BEZ, ANWABW_VRMODE) "
+                          "VALUES (901, 0, 0, 'Urlaub', 1)"));
+    t.exec(QStringLiteral("INSERT INTO ANWESABW (ANWABW_ID, KONTO_NR, ANWABW_TYP, ANWABW_BEZ, ANWABW_VRMODE) "
+                          "VALUES (902, 0, 0, 'AU', 2)"));
+    const auto freeDays = [&](int id, const QDate& from, const QDate& to) {
+        t.exec(QStringLiteral("DELETE FROM ZEITBU WHERE ZS_MAID = ? AND ZS_BUDATE BETWEEN ? AND ?"), {id, from, to});
+    };
+    TAbwesenheiten absences(*t.data);
+    TUrlaubsverwaltung vacation(*t.data);
+    freeDays(employee(1003), QDate(2026, 11, 23), QDate(2026, 11, 27));
+    absences.Book(employee(1003), 901, QString(), QDate(2026, 11, 23), QDate(2026, 11, 27));
+    freeDays(employee(1005), QDate(2026, 11, 12), QDate(2026, 11, 13));
+    absences.Book(employee(1005), 902, QString(), QDate(2026, 11, 12), QDate(2026, 11, 13));
+    freeDays(employee(1007), QDate(2026, 11, 30), QDate(2026, 11, 30));
+    vacation.Mark(employee(1007), QStringLiteral("30"), QDate(2026, 11, 30), QDate(2026, 11, 30), TUrlaubsart::Genommen);
+    absences.Book(employee(1009), 902, QStringLiteral("3"), QDate(2026, 11, 2), QDate(2026, 11, 2));
+
+    TZeitmodell model(t.data->Sql);
+    TAbrechenlauf run(*t.data, model);
+    run.SetToday(QDate(2026, 12, 18));
+    run.RunBatch(0, first, last);
+
+    int largest = 0;
+    for (const QVariantList& e : t.rows(QStringLiteral("SELECT MA_ID FROM MITARBEITER"))) {
+        const int id = e[0].toInt();
+        const QList<QVariantList> calendar =
+            t.rows(QStringLiteral("SELECT MIKAL_GLEIT, GLEITZEIT_KUMULIERT FROM P_MITARBEITERKALENDER_MA(?, ?, ?)"),
+                   {first, last, id});
+        int calendarSum = 0;
+        for (const QVariantList& row : calendar)
+            calendarSum += row[0].toInt();
+        const QVariantList sums =
+            t.rows(QStringLiteral("SELECT GLEITZEIT, GLEITZEIT_KUMULIERT FROM TW_MONATSSUMME WHERE MITARBEITERID = ? "
+                                  "AND JAHR = 2026 AND MONAT = 11"),
+                   {id}).value(0);
+        reports::TLohn lohn;
+        for (const QVariantMap& row : evaluationDays(t, first, last, id))
+            lohn.addDay(reports::DayValuesOf(row));
+        const QList<int> places{calendarSum, calendar.last()[1].toInt(), sums.value(0).toInt(), sums.value(1).toInt(),
+                                lohn.gleit};
+        largest = std::max(largest, *std::max_element(places.begin(), places.end())
+                                        - *std::min_element(places.begin(), places.end()));
+    }
+    std::cout << "largest difference between two places showing a balance: " << largest << " minutes\n";
+    EXPECT_EQ(largest, 0);
+    // 1003's vacation is vacation in the account too.
+    EXPECT_EQ(vacation.CountTakenDays(employee(1003), 2026), 5);
 }
 
 } // namespace

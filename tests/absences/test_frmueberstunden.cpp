@@ -37,6 +37,13 @@ protected:
         fixture.fill();
         t.data->BaseSettings.Anwender = QStringLiteral("Muster Metallbau GmbH");
         user.Assign(7, QStringLiteral("Petra"), QString(), true);
+        // A new approval starts today and evaluates today: the year has its holidays.
+        const int year = QDate::currentDate().year();
+        t.insert(QStringLiteral("FEIERTAG"),
+                 {QStringLiteral("FID"), 3, QStringLiteral("ART"), 1, QStringLiteral("JAHR"), year, QStringLiteral("BEZ"),
+                  QStringLiteral("Neujahr"), QStringLiteral("SORTDATE"), QDateTime(QDate(year, 1, 1), QTime(0, 0)),
+                  QStringLiteral("DATUM"), QDate(year, 1, 1).toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("AKTIV"), 1,
+                  QStringLiteral("URLAUB"), 0, QStringLiteral("KURZARB"), 0, QStringLiteral("UNBEZ"), 0});
         t.insert(QStringLiteral("UEBERST"),
                  {QStringLiteral("UST_ID"), 800, QStringLiteral("UST_MAID"), kBerg, QStringLiteral("UST_BEG"), d(4, 3),
                   QStringLiteral("UST_END"), d(8, 3), QStringLiteral("UST_ERLDAT"), d(1, 3), QStringLiteral("UST_ERLMAID"), 3,

@@ -44,7 +44,7 @@ TEST(Connect, AFirstStartCreatesTheDefaultDatabaseAndRecordsItsPath)
     EXPECT_TRUE(expected.endsWith(QStringLiteral("/Daten/ZeitDat.GDB")));
     EXPECT_TRUE(QFile::exists(expected));
     EXPECT_EQ(iniValue(home.path(), "DatenBankPfad"), expected);
-    EXPECT_EQ(data.IBDatabase.readVersion(), 37);
+    EXPECT_EQ(data.IBDatabase.readVersion(), TData::kVersionDatabase);
     EXPECT_TRUE(data.IBDB.isOpen());
     EXPECT_TRUE(msgs.entries().isEmpty()) << msgs.texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -69,7 +69,7 @@ TEST(Connect, AnUpToDateDatabaseIsOpenedWithoutUpgrade)
     ScriptedMessages msgs;
     TData data(home.path());
     ASSERT_TRUE(data.DataModuleCreate());
-    EXPECT_EQ(data.IBDatabase.readVersion(), 37);
+    EXPECT_EQ(data.IBDatabase.readVersion(), TData::kVersionDatabase);
     EXPECT_TRUE(msgs.entries().isEmpty());
 }
 
@@ -156,7 +156,7 @@ TEST(Connect, AFailedUpgradeEndsTheStartAndShowsTheStatement)
     TestDb probe;
     probe.path = path;
     probe.reopen();
-    EXPECT_EQ(probe.value(QStringLiteral("SELECT GEN_ID(TallwerkVersion, 0) FROM RDB$DATABASE")).toInt(), 36);
+    EXPECT_EQ(probe.value(QStringLiteral("SELECT GEN_ID(TallwerkVersion, 0) FROM RDB$DATABASE")).toInt(), TData::kVersionDatabase - 1);
 }
 
 } // namespace

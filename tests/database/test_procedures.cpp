@@ -59,13 +59,17 @@ struct Day
     int ist = 0;
     int uist = 0;
     int abwdauer = 0;
+    int urlgut = 0;   // the credit the evaluation stored; gleit holds it already
+    int abwgut = 0;
 };
 
 void addDay(TestDb& db, const Day& d)
 {
     db.exec(QStringLiteral("INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MONAT, MIKAL_JAHR, MIKAL_MAID, MIKAL_GLEIT, "
-                           "MIKAL_SOLL, MIKAL_IST, MIKAL_UIST, MIKAL_ABWDAUER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {d.date, d.date.month(), d.date.year(), d.employee, d.gleit, d.soll, d.ist, d.uist, d.abwdauer});
+                           "MIKAL_SOLL, MIKAL_IST, MIKAL_UIST, MIKAL_ABWDAUER, MIKAL_URLGUT, MIKAL_ABWGUT) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {d.date, d.date.month(), d.date.year(), d.employee, d.gleit, d.soll, d.ist, d.uist, d.abwdauer, d.urlgut,
+             d.abwgut});
 }
 
 void setGleit(TestDb& db, const QDate& date, int gleit, int employee = 1)
@@ -215,15 +219,19 @@ TEST_F(Corrections, StayInTheCumulatedValuesWhenTheMonthsAreRecomputed)
 
 // --- calendar procedure -------------------------------------------------------------------
 
-TEST(EmployeeCalendar, CreditsVacationAndAbsenceAsWorked)
+// The calendar shows the credited time: the time worked plus the stored credit of vacation
+// and absence; the stored flexitime holds the credit already and is shown as it is.
+TEST(EmployeeCalendar, ShowsTheCreditedTimeAndTheStoredFlexitime)
 {
     struct Case { const char* name; Day day; std::string istAndGleit; };
     const Case cases[] = {
-        {"vacation day", {.date = QDate(2024, 3, 4), .gleit = -480, .soll = 480, .uist = 1}, "480 0"},
+        {"vacation day", {.date = QDate(2024, 3, 4), .gleit = 0, .soll = 480, .uist = 1, .urlgut = 480}, "480 0"},
         {"vacation day with time worked",
-         {.date = QDate(2024, 3, 4), .gleit = -480, .soll = 480, .ist = 15, .uist = 1}, "495 0"},
-        {"absence credited", {.date = QDate(2024, 3, 4), .gleit = -480, .soll = 480, .abwdauer = 480}, "480 0"},
+         {.date = QDate(2024, 3, 4), .gleit = 15, .soll = 480, .ist = 15, .uist = 1, .urlgut = 480}, "495 15"},
+        {"absence credited", {.date = QDate(2024, 3, 4), .gleit = 0, .soll = 480, .abwdauer = 0, .abwgut = 480}, "480 0"},
         {"working day", {.date = QDate(2024, 3, 4), .gleit = 20, .soll = 480, .ist = 500}, "500 20"},
+        // The marks alone credit nothing: only what the evaluation stored counts.
+        {"marks not yet evaluated", {.date = QDate(2024, 3, 4), .gleit = -480, .soll = 480, .uist = 1}, "0 -480"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +250,7 @@ TEST(EmployeeCalendar, RunsTheBalanceOverTheDaysFromThePreviousMonthsSums)
     addEmployee(db, 1);
     addEmployee(db, 2);
     for (const Day& d : {Day{QDate(2024, 1, 2), 60}, Day{QDate(2024, 1, 3), 40}, Day{QDate(2024, 2, 1), 10},
-                         Day{.date = QDate(2024, 2, 2), .gleit = -480, .soll = 480, .uist = 1},
+                         Day{.date = QDate(2024, 2, 2), .gleit = 0, .soll = 480, .uist = 1, .urlgut = 480},
                          Day{QDate(2024, 2, 5), -5}, Day{QDate(2024, 2, 1), 1000, 2}, Day{QDate(2024, 2, 2), -3, 2}})
         addDay(db, d);
     db.exec(QStringLiteral("UPDATE TW_MONATSSUMME SET GLEITZEIT_KORREKTUR = 7, GLEITZEIT_AUTOKORREKTUR = 3 "

@@ -52,7 +52,7 @@ TEST_F(Server, ANewDatabaseIsCreatedAndUpgradedThroughTheServer)
     ScriptedMessages msgs;
     TData data(home.path());
     ASSERT_TRUE(startWith(remote(QStringLiteral("new.gdb")), data)) << msgs.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(data.IBDatabase.readVersion(), 37);
+    EXPECT_EQ(data.IBDatabase.readVersion(), TData::kVersionDatabase);
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("new.gdb"))));
     EXPECT_TRUE(msgs.entries().isEmpty());
 }
@@ -65,7 +65,7 @@ TEST_F(Server, AnOlderDatabaseIsUpgradedThroughTheServer)
     ScriptedMessages msgs;
     TData data(home.path());
     ASSERT_TRUE(startWith(remote(QStringLiteral("old.gdb")), data)) << msgs.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(data.IBDatabase.readVersion(), 37);
+    EXPECT_EQ(data.IBDatabase.readVersion(), TData::kVersionDatabase);
 }
 
 TEST_F(Server, AWrongPasswordIsReportedAndNothingIsCreated)

@@ -43,7 +43,8 @@ protected:
         addEmployee(202, "2", "O'Brien", "Olaf", QDate());
         addEmployee(203, "3", "Müller", "Max", QDate(1975, 1, 2));
         addEmployee(204, "4", "Zoll", "Zeno", QDate());
-        t.insert(u"ANWESABW"_s, {u"ANWABW_ID"_s, 301, u"KONTO_NR"_s, 0, u"ANWABW_TYP"_s, 0, u"ANWABW_BEZ"_s, u"Krankheit"_s});
+        t.insert(u"ANWESABW"_s, {u"ANWABW_ID"_s, 301, u"KONTO_NR"_s, 0, u"ANWABW_TYP"_s, 0, u"ANWABW_BEZ"_s, u"Krankheit"_s,
+                                 u"ANWABW_VRMODE"_s, 2});
         t.insert(u"ANWESABW"_s, {u"ANWABW_ID"_s, 302, u"KONTO_NR"_s, 0, u"ANWABW_TYP"_s, 1, u"ANWABW_BEZ"_s, u"Dienstgang"_s});
         t.insert(u"FEIERTAG"_s, {u"FID"_s, 401, u"ART"_s, 1, u"JAHR"_s, 2026, u"BEZ"_s, u"Festtag"_s, u"SORTDATE"_s,
                                  QDateTime(kMonday.addDays(4), QTime(0, 0)), u"DATUM"_s, u"06.03.2026"_s, u"AKTIV"_s, 1,
@@ -273,12 +274,14 @@ TEST_F(ListWindows, PeriodEvaluationSumsEachColumnAndKeepsWhoLeft)
 {
     // Zoll left on 3 March: his two days belong to March.
     t.exec(u"UPDATE MITARBEITER SET MA_AUSGESCHIE = 1, MA_AUSTDAT = ? WHERE MA_ID = 204"_s, {kMonday.addDays(1)});
-    // Adler: two working days, a vacation day, a sick day, a business trip; days outside the period.
+    // Adler: two working days, a vacation day, a sick day, a business trip (each with the credit
+    // the evaluation stored); days outside the period.
     day(201, kMonday, {u"MIKAL_SOLL"_s, 480, u"MIKAL_IST"_s, 500, u"MIKAL_PSDAUER"_s, 30, u"MIKAL_GLEIT"_s, 20, u"MIKAL_NACHT"_s, 60});
     day(201, kMonday.addDays(1), {u"MIKAL_SOLL"_s, 480, u"MIKAL_IST"_s, 450, u"MIKAL_PSDAUER"_s, 45, u"MIKAL_GLEIT"_s, -30});
-    day(201, kMonday.addDays(2), {u"MIKAL_SOLL"_s, 480, u"MIKAL_UIST"_s, 1});
-    day(201, kMonday.addDays(3), {u"MIKAL_SOLL"_s, 480, u"MIKAL_ABW"_s, 301, u"MIKAL_ABWDAUER"_s, 480});
-    day(201, kMonday.addDays(4), {u"MIKAL_SOLL"_s, 480, u"MIKAL_ABW"_s, 302, u"MIKAL_ABWDAUER"_s, 240, u"MIKAL_IST"_s, 240});
+    day(201, kMonday.addDays(2), {u"MIKAL_SOLL"_s, 480, u"MIKAL_UIST"_s, 1, u"MIKAL_URLGUT"_s, 480});
+    day(201, kMonday.addDays(3), {u"MIKAL_SOLL"_s, 480, u"MIKAL_ABW"_s, 301, u"MIKAL_ABWGUT"_s, 480});
+    day(201, kMonday.addDays(4),
+        {u"MIKAL_SOLL"_s, 480, u"MIKAL_ABW"_s, 302, u"MIKAL_ABWDAUER"_s, 240, u"MIKAL_ABWGUT"_s, 240, u"MIKAL_IST"_s, 240});
     day(201, kMonday.addDays(5), {u"MIKAL_SA"_s, 120, u"MIKAL_IST"_s, 120, u"MIKAL_GLEIT"_s, 120});
     day(201, kMonday.addDays(-1), {u"MIKAL_SOLL"_s, 999, u"MIKAL_IST"_s, 999});
     day(201, kMonday.addDays(7), {u"MIKAL_SOLL"_s, 999, u"MIKAL_IST"_s, 999});

@@ -1056,18 +1056,19 @@ TEST_F(MainWindow, ScriptImportRunsEveryLineAndChecksTheVersionAgain)
         QStringLiteral("INSERT INTO TARIF (TARIF_ID, TARIF_KURZ, TARIF_BEZ) VALUES (901, 'S1', 'Skript 1')"),
         QStringLiteral("%commit%"),
         QStringLiteral("INSERT INTO TARIF (TARIF_ID, TARIF_KURZ, TARIF_BEZ) VALUES (902, 'S2', 'Skript 2')"),
-        QStringLiteral("DROP INDEX I_ZEITBU_MAIDDATE"),
-        QStringLiteral("DROP INDEX I_ZBKOMP_MAIDDATUM"),
-        QStringLiteral("SET GENERATOR TallwerkVersion TO 36"),
+        QStringLiteral("DROP PROCEDURE P_MITARBEITERKALENDER_MA"),
+        QStringLiteral("SET GENERATOR TallwerkVersion TO 39"),
     });
     EXPECT_TRUE(data().RunScriptImport(script)) << joined(t.msgs.texts());
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.errors());
     ASSERT_TRUE(data().IBDatabase.isOpen());
     EXPECT_EQ(tariffRows(901), 1);
     EXPECT_EQ(tariffRows(902), 1);
-    // The reconnect found version 36 and brought the database to the current version.
-    EXPECT_EQ(data().IBDatabase.currentVersion(), 36);
-    EXPECT_EQ(schemaVersion(), QStringLiteral("37"));
+    // The reconnect found version 39 and brought the database to the current version: the
+    // last step created the dropped procedure again.
+    EXPECT_EQ(data().IBDatabase.currentVersion(), 39);
+    EXPECT_EQ(schemaVersion(), QString::number(TData::kVersionDatabase));
+    EXPECT_EQ(data().Sql.Ibcount(QStringLiteral("RDB$PROCEDURES"), QStringLiteral("WHERE RDB$PROCEDURE_NAME = 'P_MITARBEITERKALENDER_MA'")), 1);
 }
 
 TEST_F(MainWindow, ScriptImportReportsTheFailingStatement)
@@ -1086,7 +1087,7 @@ TEST_F(MainWindow, ScriptImportReportsTheFailingStatement)
     ASSERT_TRUE(data().IBDatabase.isOpen());
     EXPECT_EQ(tariffRows(903), 1);  // committed before the failure
     EXPECT_EQ(tariffRows(904), 0);
-    EXPECT_EQ(schemaVersion(), QStringLiteral("37"));
+    EXPECT_EQ(schemaVersion(), QString::number(TData::kVersionDatabase));
 }
 
 // Ctrl+S in the main window: the file chosen in the open dialog is run, the result told,
