@@ -196,8 +196,9 @@ int main(int argc, char* argv[])
         out << "the evaluation reported errors\n";
 
     timer.restart();
-    const TExportRun text = ExportLohnText(data, kFirst, last, QDir(home.path()).filePath(QStringLiteral("Lohn.txt")));
-    const TExportRun xml = ExportMeboXml(data, kFirst, last, QDir(home.path()).filePath(QStringLiteral("Lohn.xml")));
+    // The files are written whatever the check before the export would find.
+    const TExportRun text = ExportLohnText(data, kFirst, last, QDir(home.path()).filePath(QStringLiteral("Lohn.txt")), true);
+    const TExportRun xml = ExportMeboXml(data, kFirst, last, QDir(home.path()).filePath(QStringLiteral("Lohn.xml")), true);
     const double exporting = bench::seconds(timer);
     const double endToEnd = bench::seconds(total);
     if (text.outcome != TExportRun::Outcome::Written || xml.outcome != TExportRun::Outcome::Written) {

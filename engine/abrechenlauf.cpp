@@ -383,6 +383,41 @@ void TAbrechenlauf::DeductFlatBreak()
     deduction = std::min(deduction, day.actual);  // a lump sum never makes the work negative
     day.actual -= deduction;
     day.breaks += deduction;
+    ShowFlatBreak(day.date, deduction);
+}
+
+// The components pay what the day records: the lump sum comes off the end of the day's work
+// so far, from this shift's last minutes of that day and, when this shift has fewer, from the
+// end of the day's earlier components.
+void TAbrechenlauf::ShowFlatBreak(const QDate& date, int minutes)
+{
+    if (minutes <= 0)
+        return;
+    const qint64 mapDay = tv::toDate(m_map.BaseDay()).daysTo(date);
+    int left = minutes;
+    if (mapDay == 0 || mapDay == 1) {
+        const int first = static_cast<int>(mapDay) * TMinutenKarte::kSlotsPerDay;
+        left -= m_map.MarkLumpSum(first, first + TMinutenKarte::kSlotsPerDay, minutes);
+    }
+    for (auto it = m_components.end(); left > 0 && it != m_components.begin();) {
+        --it;
+        if (it->date != date || it->status != kKomponenteArbeit)
+            continue;
+        const int taken = std::min(left, it->minutes);
+        TKomponente lumpSum;
+        lumpSum.date = date;
+        lumpSum.end = it->end;
+        lumpSum.begin = it->end - taken * tv::kMsPerMinute;
+        lumpSum.minutes = taken;
+        lumpSum.status = kKomponentePauschalpause;
+        it->minutes -= taken;
+        it->end = lumpSum.begin;
+        left -= taken;
+        if (it->minutes == 0)
+            *it = lumpSum;
+        else
+            it = m_components.insert(it + 1, lumpSum) - 1;
+    }
 }
 
 TAbrechnung& TAbrechenlauf::DayRecord(const QDate& date)
@@ -453,7 +488,7 @@ std::vector<TKomponente> TAbrechenlauf::Components() const
 {
     std::vector<TKomponente> runs;
     const QDate baseDate = tv::toDate(m_map.BaseDay());
-    constexpr std::uint8_t kRunBits = TMinutenKarte::kPresent | TMinutenKarte::kBreak;
+    constexpr std::uint8_t kRunBits = TMinutenKarte::kPresent | TMinutenKarte::kBreak | TMinutenKarte::kLumpSum;
     int runStart = -1;
     int runSlots = 0;
     auto sameRun = [this](int a, int b) {
@@ -463,13 +498,15 @@ std::vector<TKomponente> TAbrechenlauf::Components() const
     };
     auto closeRun = [&](int endSlot) {
         TKomponente c;
-        const bool isBreak = (m_map.Flags(runStart) & TMinutenKarte::kBreak) != 0;
+        const std::uint8_t flags = m_map.Flags(runStart);
         c.date = baseDate.addDays(runStart >= TMinutenKarte::kSlotsPerDay ? 1 : 0);
         c.begin = m_map.BaseDay() + runStart * tv::kMsPerMinute;
         c.end = m_map.BaseDay() + endSlot * tv::kMsPerMinute;
         c.minutes = runSlots;
-        c.status = isBreak ? 2 : 1;
-        if (!isBreak) {
+        c.status = (flags & TMinutenKarte::kBreak)     ? kKomponentePause
+                   : (flags & TMinutenKarte::kLumpSum) ? kKomponentePauschalpause
+                                                       : kKomponenteArbeit;
+        if (c.status == kKomponenteArbeit) {
             const TMinutenKarte::Texts& texts = m_map.TextsOf(runStart);
             c.wageType = m_map.WageType(runStart);
             c.order = texts.order;

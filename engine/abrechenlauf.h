@@ -91,6 +91,7 @@ private:
     void ApplyShiftWindow();
     void SplitIntoDays();
     void DeductFlatBreak();
+    void ShowFlatBreak(const QDate& date, int minutes);
     void balanceDay(TAbrechnung& day, bool overtimeApproved);
 
     TData& m_data;

@@ -38,6 +38,13 @@ struct TAbrechnung
     }
 };
 
+// STATUS of a booking component: work, a booked or fixed break, and the lump-sum break that
+// the evaluation takes off the end of a day's work (so that the work components of a day add
+// up to its actual time).
+inline constexpr int kKomponenteArbeit = 1;
+inline constexpr int kKomponentePause = 2;
+inline constexpr int kKomponentePauschalpause = 3;
+
 // One stretch of the minute map that becomes a booking component: equal presence and break
 // flags, wage type and texts, never across midnight.
 struct TKomponente
@@ -48,5 +55,5 @@ struct TKomponente
     int minutes = 0;
     int wageType = 0;
     QString order, costCentre, costUnit;
-    int status = 1;   // 1 work, 2 break
+    int status = kKomponenteArbeit;
 };

@@ -93,13 +93,15 @@ QList<Arbeitstag> arbeitstage(std::vector<TKomponente> komponenten)
     for (const TKomponente& k : komponenten) {
         const Minute begin = minuteOf(k.begin);
         const Minute end = minuteOf(k.end);
-        if (end <= begin || (k.status != 1 && k.status != 2))
+        if (end <= begin || (k.status != kKomponenteArbeit && k.status != kKomponentePause
+                             && k.status != kKomponentePauschalpause))
             continue;
         const bool continuesStretch = !days.isEmpty() && begin <= presentUntil;
         if (!continuesStretch && (days.isEmpty() || days.last().datum != dateOf(begin)))
             days.append({dateOf(begin), {}});
         presentUntil = continuesStretch ? std::max(presentUntil, end) : end;
-        if (k.status == 1)
+        // A lump-sum break is no break taken: the law sees work there.
+        if (k.status != kKomponentePause)
             addWork(days.last(), begin, end);
     }
     days.removeIf([](const Arbeitstag& d) { return d.arbeit.isEmpty(); });
@@ -237,13 +239,14 @@ QHash<QDate, QString> readHolidays(TSqlAccess& sql, const QDate& from, const QDa
     return holidays;
 }
 
-// The work and break components of from..to per employee (only those asked for, when given).
+// The work and break components (lump-sum breaks included) of from..to per employee (only
+// those asked for, when given).
 std::map<int, std::vector<TKomponente>> readComponents(TSqlAccess& sql, const QSet<int>& wanted, const QDate& from,
                                                        const QDate& to)
 {
     std::map<int, std::vector<TKomponente>> components;
     const int count = sql.IBSelect(QStringLiteral("SELECT MAID, STATUS, BEGIN_ZEIT, ENDE_ZEIT FROM ZBKOMP "
-                                                  "WHERE DATUM >= ? AND DATUM <= ? AND STATUS IN (1, 2) "
+                                                  "WHERE DATUM >= ? AND DATUM <= ? AND STATUS IN (1, 2, 3) "
                                                   "AND BEGIN_ZEIT IS NOT NULL AND ENDE_ZEIT IS NOT NULL"),
                                    {from, to});
     const TQuery& q = sql.Query();

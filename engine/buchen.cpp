@@ -3,6 +3,7 @@
 #include "database/data.h"
 #include "database/lockretry.h"
 #include "database/messages.h"
+#include "engine/zeitmodell.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ int IdenticalBookingKey(TData& data, int employeeId, TimeMs moment, int kind, in
 
 namespace {
 
+// Notes the moment of a change of bookings on the database's clock, the clock of the
+// evaluation's stamp (MIKAL_LAST_UPDATE) it is compared with before an export.
+void stampChange(TSqlAccess& sql, const QString& condition)
+{
+    sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_CHANGE = CURRENT_TIMESTAMP WHERE ") + condition);
+}
+
 int insertBookingOnce(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
                       const QString& costCentre, const QString& costUnit)
 {
@@ -83,6 +91,9 @@ int insertBookingOnce(TData& data, int kind, int employeeId, int wageTypeId, con
                   QStringLiteral("ZS_KST"), costCentre, QStringLiteral("ZS_KTR"), costUnit});
     if (!sql.LastOk())
         return 0;
+    stampChange(sql, QStringLiteral("ZS_ID = %1").arg(id));
+    if (!sql.LastOk())
+        return 0;
     sql.IBUpdate(QStringLiteral("MITARBEITER"),
                  {QStringLiteral("MA_LASTBUID"), id, QStringLiteral("MA_STATUS"), presenceAfter(kind, storedPresence)},
                  {QStringLiteral("MA_ID="), employeeId});
@@ -103,6 +114,25 @@ int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const Q
     return RetryOnLockConflict(data.Sql, [&] {
         return insertBookingOnce(data, kind, employeeId, wageTypeId, order, moment, costCentre, costUnit);
     });
+}
+
+bool RemoveBooking(TData& data, int bookingKey)
+{
+    TSqlAccess& sql = data.Sql;
+    if (sql.IBSelect(QStringLiteral("SELECT ZS_MAID, ZS_BUDATE FROM ZEITBU WHERE ZS_ID = ?"), {bookingKey}) > 0) {
+        const int employee = sql.Query().Value(0, 0).toInt();
+        const QDate day = sql.Query().Value(0, 1).toDate();
+        sql.IBCloseSelect();
+        if (day.isValid())
+            stampChange(sql, QStringLiteral("ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 AND ZS_ID <> %4")
+                                 .arg(employee)
+                                 .arg(SqlDateCast(day.addDays(-1)), SqlDateCast(day.addDays(1)))
+                                 .arg(bookingKey));
+    }
+    if (!sql.LastOk())
+        return false;
+    sql.IBDelete(QStringLiteral("ZEITBU"), {QStringLiteral("ZS_ID="), bookingKey});
+    return sql.LastOk();
 }
 
 bool OrderNumberFits(const QString& order)

@@ -17,11 +17,18 @@ bool OrderNumberFits(const QString& order);
 // booking has kind lastKind (0: no last booking).
 int BookingStatusFor(int lastKind, int newKind);
 
-// Stores one raw booking with its first status code and makes it the employee's last
-// booking, with the presence status it leads to. Returns the new booking's key; 0 when
-// nothing was stored (no such employee, or a statement error that was reported).
+// Stores one raw booking with its first status code and the moment it was stored
+// (ZS_CHANGE), and makes it the employee's last booking, with the presence status it leads
+// to. Returns the new booking's key; 0 when nothing was stored (no such employee, or a
+// statement error that was reported).
 int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
                   const QString& costCentre, const QString& costUnit);
+
+// Deletes a raw booking in the shared transaction. The bookings it may have been paired
+// with, those of its employee on its day and the days beside it, are stamped as changed
+// (ZS_CHANGE), so that these days count as not evaluated until they are evaluated again.
+// False after a reported error (rolled back).
+bool RemoveBooking(TData& data, int bookingKey);
 
 // The key of a stored booking of the employee with the same moment and kind, leaving out
 // the booking excludeKey (the one being edited); 0 when there is none.

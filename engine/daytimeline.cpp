@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kStatusWork = 1;
-constexpr int kStatusBreak = 2;
-
 struct NightWindow
 {
     int begin;
@@ -34,10 +31,11 @@ void addComponent(TimelineDay& day, const TKomponente& c, int nightBegin, int ni
 {
     const int start = minuteOnDate(c.begin, c.date);
     const int end = minuteOnDate(c.end, c.date);
-    if (end <= start || (c.status != kStatusBreak && c.status != kStatusWork))
+    if (end <= start || (c.status != kKomponentePause && c.status != kKomponenteArbeit
+                         && c.status != kKomponentePauschalpause))
         return;
     const int counted = c.minutes > 0 ? std::min(end, start + c.minutes) : end;
-    if (c.status == kStatusBreak)
+    if (c.status != kKomponenteArbeit)
         day.bars.append({start, counted, TimelineBar::Break});
     else
         day.bars.append(SplitAtNight(start, counted, nightBegin, nightEnd));

@@ -13,10 +13,13 @@ constexpr char kRemoveComponents[] =
 constexpr char kInsertComponent[] =
     "INSERT INTO ZBKOMP (ID, MAID, DATUM, BEGIN_ZEIT, ENDE_ZEIT, ZEIT, LAID, AUFTRAG, KST, KTR, STATUS) "
     "VALUES (GEN_ID(GEN_AUTOLINK, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// MIKAL_LAST_UPDATE notes when the evaluation last wrote the day, on the database's clock:
+// a booking changed later (ZS_CHANGE) has not been evaluated.
 constexpr char kUpdateDay[] =
     "UPDATE MIKAL SET MIKAL_IST = ?, MIKAL_SOLL = ?, MIKAL_PSDAUER = ?, MIKAL_SA = ?, MIKAL_SO = ?, "
     "MIKAL_FEIERTG = ?, MIKAL_NACHT = ?, MIKAL_GLEIT = ?, MIKAL_UEBERST = ?, MIKAL_BEG = ?, MIKAL_END = ?, "
-    "MIKAL_WMODID = ?, MIKAL_URLGUT = ?, MIKAL_ABWGUT = ? WHERE MIKAL_DATE = ? AND MIKAL_MAID = ?";
+    "MIKAL_WMODID = ?, MIKAL_URLGUT = ?, MIKAL_ABWGUT = ?, MIKAL_LAST_UPDATE = CURRENT_TIMESTAMP "
+    "WHERE MIKAL_DATE = ? AND MIKAL_MAID = ?";
 constexpr char kUpdateLastResult[] = "UPDATE MITARBEITER SET MA_LASTRE = ?, MA_LASTREDAT = ? WHERE MA_ID = ?";
 
 // A time of day to the whole second (the last millisecond of a day is kept as 23:59:59),

@@ -141,6 +141,19 @@ void TMinutenKarte::ExtendPresence()
             m_flags[static_cast<size_t>(i)] |= kPresent;
 }
 
+int TMinutenKarte::MarkLumpSum(int first, int last, int minutes)
+{
+    int marked = 0;
+    for (int i = std::min(last, m_usedEnd) - 1; i >= std::max(first, m_usedBegin) && marked < minutes; --i) {
+        std::uint8_t& f = m_flags[static_cast<size_t>(i)];
+        if ((f & (kPresent | kBreak | kLumpSum)) == kPresent) {
+            f |= kLumpSum;
+            ++marked;
+        }
+    }
+    return marked;
+}
+
 void TMinutenKarte::ClearSlots(int first, int count)
 {
     const int from = std::max(first, 0);
@@ -158,7 +171,7 @@ TMinutenKarte::Minutes TMinutenKarte::Count(int first, int last) const
         const std::uint8_t f = m_flags[static_cast<size_t>(i)];
         if (!(f & kPresent))
             continue;
-        if (f & kBreak) {
+        if (f & (kBreak | kLumpSum)) {
             ++m.breaks;
         } else {
             ++m.work;

@@ -18,7 +18,8 @@ class TMinutenKarte
 public:
     static constexpr int kSlots = 2880;
     static constexpr int kSlotsPerDay = 1440;
-    static constexpr std::uint8_t kPresent = 1, kBreak = 2, kNight = 4;
+    // kLumpSum: a present minute of work that the day's lump-sum break takes off.
+    static constexpr std::uint8_t kPresent = 1, kBreak = 2, kNight = 4, kLumpSum = 8;
 
     struct Texts { QString order, costCentre, costUnit; };
 
@@ -46,6 +47,9 @@ public:
     // present, a window over midnight on both of its days.
     void MarkFixedBreak(TimeMs from, TimeMs to);
     void ExtendPresence();
+    // Turns the last `minutes` minutes of work (present, neither break nor lump sum) of the
+    // slots first .. last - 1 into lump-sum minutes; returns how many there were to turn.
+    int MarkLumpSum(int first, int last, int minutes);
     // Sets the flags of slots first .. first + count - 1 to 0.
     void ClearSlots(int first, int count);
 
@@ -58,7 +62,7 @@ public:
     int UsedEnd() const { return m_usedEnd; }
 
     struct Minutes { int work = 0, breaks = 0, night = 0; };
-    // Work, break and night minutes of slots first .. last - 1.
+    // Work, break and night minutes of slots first .. last - 1; lump-sum minutes count as break.
     Minutes Count(int first, int last) const;
 
 private:

@@ -26,6 +26,13 @@ TZeitscheibeDat addedBooking(int kind, TimeMs t)
     return b;
 }
 
+TZeitscheibeDat automaticGo(TimeMs t)
+{
+    TZeitscheibeDat go = addedBooking(kGo, t);
+    go.automaticGo = true;
+    return go;
+}
+
 template <typename List>
 auto* firstRelevant(List& list)
 {
@@ -72,6 +79,20 @@ TZeitscheibe::TZeitscheibe(TData& data, TZeitmodell& model) : m_data(data), m_mo
 
 bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate& last)
 {
+    m_writes = true;
+    return load(employeeId, first, last);
+}
+
+bool TZeitscheibe::ReadBookings(int employeeId, const QDate& first, const QDate& last)
+{
+    m_writes = false;
+    const bool loaded = load(employeeId, first, last);
+    m_writes = true;
+    return loaded;
+}
+
+bool TZeitscheibe::load(int employeeId, const QDate& first, const QDate& last)
+{
     m_previous.clear();
     m_period.clear();
     m_next.clear();
@@ -81,36 +102,23 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
     m_last = last;
     m_windowFirst = first.addDays(-1);
     m_windowLast = last.addDays(1);
-    TSqlAccess& sql = m_data.Sql;
+    if (m_writes)
+        for (int year = first.year(); year <= last.year(); ++year)
+            m_data.CreateYearCalendar(employeeId, year);
 
-    for (int year = first.year(); year <= last.year(); ++year)
-        m_data.CreateYearCalendar(employeeId, year);
-
-    m_modelName = sql.Reads(QStringLiteral("MITARBEITER"), QStringLiteral("MA_WMOD"), {QStringLiteral("MA_ID="), employeeId});
+    m_modelName = m_data.Sql.Reads(QStringLiteral("MITARBEITER"), QStringLiteral("MA_WMOD"), {QStringLiteral("MA_ID="), employeeId});
     m_model.LoadWeekModel(m_modelName, first, last);
     // A model kept from the employee before may still have that employee's day model in
     // force; each employee starts from the week values.
     m_model.Regeln = m_model.WeekDefaults;
-    m_data.CommitWork(true);
-
-    // Only rows that change are written: every check of a period would otherwise leave a
-    // new version of each of its bookings behind.
-    // The plan names the employee's index: Firebird's stored index statistics would
-    // otherwise let it walk every employee's bookings of the period by their date.
-    // A booking stored at this moment by another workstation changes the employee row too:
-    // the reset is then run again (RetryOnLockConflict).
-    RetryOnLockConflict(sql, [&] {
-        sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_STAT = 0 WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
-                                  "AND ZS_STAT IS DISTINCT FROM 0 PLAN (ZEITBU INDEX (I_ZEITBU_MAIDDATE))")
-                       .arg(employeeId).arg(SqlDateCast(first), SqlDateCast(last)));
-        if (sql.LastOk())
-            sql.IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_FEHLER"), 0},
-                         {QStringLiteral("MA_ID="), employeeId, QStringLiteral("MA_FEHLER IS DISTINCT FROM 0")});
-        m_data.CommitWork(true);
-        return 0;
-    });
+    if (m_writes)
+        resetFindings();
 
     readBookings();
+    if (!m_writes)  // as the reset would have left them
+        for (TZeitscheibeDat& b : m_period)
+            if (InPeriod(b))
+                b.status = 0;
     if (m_period.empty())
         return false;
 
@@ -130,6 +138,46 @@ bool TZeitscheibe::LoadBookings(int employeeId, const QDate& first, const QDate&
     // A shift of the day before may reach into the period also when the period has no
     // booking of its own (an automatic go after midnight): the list is completed all the same.
     return std::any_of(m_period.begin(), m_period.end(), [this](const auto& b) { return InPeriod(b); });
+}
+
+// The findings of the last check of the period are cleared before it is checked again.
+void TZeitscheibe::resetFindings()
+{
+    TSqlAccess& sql = m_data.Sql;
+    const int employeeId = m_employee;
+    m_data.CommitWork(true);
+    // Only rows that change are written: every check of a period would otherwise leave a
+    // new version of each of its bookings behind.
+    // The plan names the employee's index: Firebird's stored index statistics would
+    // otherwise let it walk every employee's bookings of the period by their date.
+    // A booking stored at this moment by another workstation changes the employee row too:
+    // the reset is then run again (RetryOnLockConflict).
+    RetryOnLockConflict(sql, [&] {
+        sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_STAT = 0 WHERE ZS_MAID = %1 AND ZS_BUDATE >= %2 AND ZS_BUDATE <= %3 "
+                                  "AND ZS_STAT IS DISTINCT FROM 0 PLAN (ZEITBU INDEX (I_ZEITBU_MAIDDATE))")
+                       .arg(employeeId).arg(SqlDateCast(m_first), SqlDateCast(m_last)));
+        if (sql.LastOk())
+            sql.IBUpdate(QStringLiteral("MITARBEITER"), {QStringLiteral("MA_FEHLER"), 0},
+                         {QStringLiteral("MA_ID="), employeeId, QStringLiteral("MA_FEHLER IS DISTINCT FROM 0")});
+        m_data.CommitWork(true);
+        return 0;
+    });
+}
+
+QList<TAutomatischGeschlossen> TZeitscheibe::AutomaticallyClosed() const
+{
+    QList<TAutomatischGeschlossen> closed;
+    const TZeitscheibeDat* shiftBegin = nullptr;
+    for (const TZeitscheibeDat& b : m_period) {
+        if (isBegin(b.kind) && !shiftBegin)
+            shiftBegin = &b;
+        if (b.kind != kGo)
+            continue;
+        if (b.automaticGo && shiftBegin && InPeriod(*shiftBegin))
+            closed.append({tv::toDate(shiftBegin->booked), b.booked});
+        shiftBegin = nullptr;
+    }
+    return closed;
 }
 
 bool TZeitscheibe::InPeriod(const TZeitscheibeDat& booking) const
@@ -213,7 +261,7 @@ void TZeitscheibe::InsertAutomaticGo()
         const TZeitscheibeDat b = m_period[i];
         if (pending && b.booked > latest) {
             if (rules.AutoGehen != tv::kUnset) {
-                m_period.insert(m_period.begin() + static_cast<std::ptrdiff_t>(i), addedBooking(kGo, autoGo));
+                m_period.insert(m_period.begin() + static_cast<std::ptrdiff_t>(i), automaticGo(autoGo));
                 ++i;  // go on with b
             }
             pending = false;
@@ -249,7 +297,7 @@ void TZeitscheibe::InsertAutomaticGo()
         if (n.kind == kGo || (isBegin(n.kind) && !rules.Plausib))
             return;
     }
-    m_period.push_back(addedBooking(kGo, autoGo));
+    m_period.push_back(automaticGo(autoGo));
 }
 
 void TZeitscheibe::ContinueIntoNextDay()
@@ -442,6 +490,8 @@ void TZeitscheibe::FlagBooking(TZeitscheibeDat& booking, int code)
     if (!InPeriod(booking))
         return;
     ++m_errors;
+    if (!m_writes)
+        return;
     TSqlAccess& sql = m_data.Sql;
     m_data.CommitWork(true);
     RetryOnLockConflict(sql, [&] {

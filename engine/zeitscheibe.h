@@ -23,6 +23,15 @@ struct TZeitscheibeDat
     int wageType = 0;      // ZS_LAID, 0 for NULL
     TimeMs booked = 0;     // ZS_BUTIME
     TimeMs effective = 0;  // the booked time, rounded where the model says so
+    bool automaticGo = false;  // the go the model's automatic go added to an open shift
+};
+
+// A shift that only the model's automatic go closed: the day of its first begin and the
+// moment of the go.
+struct TAutomatischGeschlossen
+{
+    QDate day;
+    TimeMs go = 0;
 };
 
 using TZeitscheibeList = std::vector<TZeitscheibeDat>;
@@ -43,6 +52,11 @@ public:
     // Loads, completes, checks and rounds. True when the period has bookings and none
     // of its bookings got a status code.
     bool LoadBookings(int employeeId, const QDate& first, const QDate& last);
+    // The same completion and check in memory only: no status code, error marker or
+    // calendar year is written. For views that show what a check would find.
+    bool ReadBookings(int employeeId, const QDate& first, const QDate& last);
+    // The shifts of the period, as loaded, that the automatic go closed, in time order.
+    QList<TAutomatischGeschlossen> AutomaticallyClosed() const;
     // True when an overtime approval of the loaded employee covers the date.
     bool IsOvertimeApproved(const QDate& date);
     // The loaded employee's approved overtime periods (begin, end), read in one go for
@@ -73,6 +87,8 @@ public:
     void FlagBooking(TZeitscheibeDat& booking, int code);
 
 private:
+    bool load(int employeeId, const QDate& first, const QDate& last);
+    void resetFindings();
     void readBookings();
     void selectRulesOfLastBegin();
 
@@ -85,6 +101,7 @@ private:
     QDate m_windowFirst;   // the day before the period
     QDate m_windowLast;    // the day after it
     int m_errors = 0;
+    bool m_writes = true;  // whether the check writes its findings
     TZeitscheibeList m_previous;
     TZeitscheibeList m_period;
     TZeitscheibeList m_next;

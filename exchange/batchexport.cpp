@@ -2,6 +2,7 @@
 
 #include "database/data.h"
 #include "database/ibvaluelist.h"
+#include "exchange/exportpruefung.h"
 #include "exchange/lohnexport.h"
 #include "exchange/xmlexport.h"
 
@@ -10,14 +11,16 @@ namespace {
 const QString kSection = QStringLiteral("EXPORT_MEBOLOHN");
 const QString kVersion4 = QStringLiteral("VERSION4");
 
-TExportRun written(const QString& path, const QByteArray& bytes, int rows)
+TExportRun written(const QString& path, const QByteArray& bytes, const TExportSumme& summe)
 {
     TExportRun run;
-    run.rows = rows;
+    run.rows = summe.zeilen;
     const QString reason = WriteFileAtomically(path, bytes);
     if (!reason.isEmpty()) {
         run.outcome = TExportRun::Outcome::WriteFailed;
         run.message = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(path, reason);
+    } else {
+        run.message = ExportGeschriebenText(path, summe);
     }
     return run;
 }
@@ -30,19 +33,36 @@ TExportRun failed(TExportRun::Outcome outcome, const QString& message)
     return run;
 }
 
+// The run that stops the export, or none (Outcome::Written) when the period may go.
+TExportRun checked(TData& data, const QDate& first, const QDate& last, bool force)
+{
+    if (force)
+        return {};
+    QList<TExportBedenken> findings;
+    if (!ReadExportBedenken(data.Sql, first, last, {}, findings))
+        return failed(TExportRun::Outcome::DatabaseFailed, QStringLiteral("Die Buchungen konnten nicht geprüft werden."));
+    if (findings.isEmpty())
+        return {};
+    return failed(TExportRun::Outcome::Unchecked,
+                  QStringLiteral("Nichts exportiert. ") + ExportBedenkenText(findings)
+                      + QStringLiteral("\nMit --force wird trotzdem exportiert."));
+}
+
 } // namespace
 
-TExportRun ExportLohnText(TData& data, const QDate& first, const QDate& last, const QString& path)
+TExportRun ExportLohnText(TData& data, const QDate& first, const QDate& last, const QString& path, bool force)
 {
     QList<TLohnExportZeile> rows;
     if (!ReadLohnExportRows(data.Sql, first, last, rows))
         return failed(TExportRun::Outcome::DatabaseFailed, QStringLiteral("Die Buchungsanteile konnten nicht gelesen werden."));
     if (rows.isEmpty())
         return failed(TExportRun::Outcome::NoData, QStringLiteral("Keine Daten für den Export vorhanden"));
-    return written(path, LohnExportText(rows, {}), int(rows.size()));
+    if (const TExportRun stop = checked(data, first, last, force); stop.outcome != TExportRun::Outcome::Written)
+        return stop;
+    return written(path, LohnExportText(rows, {}), LohnExportSumme(rows));
 }
 
-TExportRun ExportMeboXml(TData& data, const QDate& first, const QDate& last, const QString& path)
+TExportRun ExportMeboXml(TData& data, const QDate& first, const QDate& last, const QString& path, bool force)
 {
     TXmlExportAuswahl choice;
     choice.first = first;
@@ -52,7 +72,9 @@ TExportRun ExportMeboXml(TData& data, const QDate& first, const QDate& last, con
         return failed(TExportRun::Outcome::DatabaseFailed, QStringLiteral("Die Exportdaten konnten nicht gelesen werden."));
     if (rows.isEmpty())
         return failed(TExportRun::Outcome::NoData, QStringLiteral("Es sind keine Daten für den Export vorhanden"));
-    return written(path, XmlExportDocument(rows, ReadMeboVersion4(data), {}), int(rows.size()));
+    if (const TExportRun stop = checked(data, first, last, force); stop.outcome != TExportRun::Outcome::Written)
+        return stop;
+    return written(path, XmlExportDocument(rows, ReadMeboVersion4(data), {}), XmlExportSumme(rows));
 }
 
 bool ReadMeboVersion4(TData& data)

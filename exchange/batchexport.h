@@ -7,16 +7,17 @@ class TData;
 
 // The payroll exports as a month's close runs them without windows: the text file without
 // default wage type or order, the XML file for every employee, not summed up, with the
-// version chosen in the export window.
+// version chosen in the export window. Unless forced, a period with faulty bookings or days
+// not evaluated since their last booking change (exportpruefung.h) is not written.
 struct TExportRun
 {
-    enum class Outcome { Written, NoData, WriteFailed, DatabaseFailed } outcome = Outcome::Written;
+    enum class Outcome { Written, NoData, Unchecked, WriteFailed, DatabaseFailed } outcome = Outcome::Written;
     int rows = 0;
-    QString message;  // what went wrong, for standard error
+    QString message;  // Written: the summary line for standard output; otherwise what went wrong
 };
 
-TExportRun ExportLohnText(TData& data, const QDate& first, const QDate& last, const QString& path);
-TExportRun ExportMeboXml(TData& data, const QDate& first, const QDate& last, const QString& path);
+TExportRun ExportLohnText(TData& data, const QDate& first, const QDate& last, const QString& path, bool force);
+TExportRun ExportMeboXml(TData& data, const QDate& first, const QDate& last, const QString& path, bool force);
 
 // Where the XML window keeps whether the file is written for payroll version 4 or higher.
 bool ReadMeboVersion4(TData& data);

@@ -1,8 +1,10 @@
 #include "exchange/lohnexport.h"
 
 #include "database/sqlaccess.h"
+#include "exchange/exportgutschrift.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -14,19 +16,46 @@ const QStringList kHeader{QStringLiteral("PERSONALNR"), QStringLiteral("NAME"), 
                           QStringLiteral("AUFTRAG"),    QStringLiteral("TITEL"),   QStringLiteral("STATUS"),
                           QStringLiteral("STUNDEN")};
 
+// A value as a quoted field: a quote inside is doubled, as every CSV reader expects, and a
+// line break or NUL, which would cut the line for a program that reads the file line by
+// line, is left out.
+QString quoted(QString value)
+{
+    value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(u'\0'));
+    value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
 QByteArray line(const QStringList& fields)
 {
     QString text;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             text += QLatin1Char(';');
-        text += QLatin1Char('"') + fields[i] + QLatin1Char('"');
+        text += quoted(fields[i]);
     }
     text += QStringLiteral("\r\n");
     return text.toLatin1();
 }
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+TLohnExportZeile rowOfCredit(const TExportGutschrift& credit)
+{
+    TLohnExportZeile r;
+    r.maId = credit.maId;
+    r.personalNr = credit.personalNr;
+    r.name = credit.name;
+    r.vorname = credit.vorname;
+    r.datum = credit.datum;
+    r.lohnart = credit.lohnart;
+    r.laName = credit.laName;
+    r.titel = credit.titel;
+    r.status = 1;
+    r.stunden = QTime(credit.minuten / 60, credit.minuten % 60);
+    r.art = TExportArt::Gutschrift;
+    return r;
+}
 
 } // namespace
 
@@ -56,10 +85,15 @@ bool ReadLohnExportRows(TSqlAccess& sql, const QDate& first, const QDate& last, 
             r.auftrag = q.Value(q.RecNo(), 7).toString();
             r.status = q.Value(q.RecNo(), 8).toInt();
             r.stunden = q.Value(q.RecNo(), 9).toTime();
+            r.art = ExportArtOfStatus(r.status);
             rows << r;
         }
     }
     sql.IBCloseSelect();
+    QList<TExportGutschrift> credits;
+    if (!ReadExportGutschriften(sql, first, last, credits))
+        return false;
+    InsertGutschriften(rows, credits, [](const TLohnExportZeile& r) { return std::pair(r.maId, r.datum); }, rowOfCredit);
     return true;
 }
 
@@ -75,14 +109,23 @@ QByteArray LohnExportText(const QList<TLohnExportZeile>& rows, const TLohnExport
             wageType = QString::number(vorgaben.standardLohnartNr.toInt());
             wageTypeName = vorgaben.standardLohnartName;
         }
+        const bool credit = r.art == TExportArt::Gutschrift;
         QString order = r.auftrag;
-        if (defaultOrder && order.trimmed().isEmpty())
+        if (!credit && defaultOrder && order.trimmed().isEmpty())
             order = vorgaben.standardAuftrag;
         text += line({QString::number(r.personalNr), r.name, r.vorname, r.datum.toString(kDateFormat), wageType,
-                      wageTypeName, order, order, QString::number(r.status),
+                      wageTypeName, order, credit ? r.titel : order, QString::number(r.status),
                       r.stunden.isValid() ? r.stunden.toString(kTimeFormat) : QString()});
     }
     return text;
+}
+
+TExportSumme LohnExportSumme(const QList<TLohnExportZeile>& rows)
+{
+    TExportSumme summe;
+    for (const TLohnExportZeile& r : rows)
+        summe.Add(r.maId, r.art, r.Minuten());
+    return summe;
 }
 
 bool ReadWageType(TSqlAccess& sql, const QVariant& wageTypeId, QVariant& number, QString& name)

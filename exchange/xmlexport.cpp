@@ -1,12 +1,15 @@
 #include "exchange/xmlexport.h"
 
 #include "database/sqlaccess.h"
+#include "exchange/exportgutschrift.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,12 +43,78 @@ QString employeeCondition(const TXmlExportAuswahl& choice)
     return QStringLiteral(" WHERE MA_ID NOT IN (%1)").arg(ids.join(QStringLiteral(", ")));
 }
 
+bool chosen(const TXmlExportAuswahl& choice, int employeeId)
+{
+    return !choice.noneMarked && !choice.excluded.contains(employeeId);
+}
+
+TXmlExportZeile rowOfCredit(const TExportGutschrift& credit, bool exportNumber)
+{
+    TXmlExportZeile r;
+    r.maId = credit.maId;
+    r.personalNr = credit.personalNr;
+    r.name = credit.name;
+    r.vorname = credit.vorname;
+    r.datum = credit.datum;
+    r.lohnart = credit.lohnart;
+    if (exportNumber && !isNull(credit.exportNummer) && credit.exportNummer.toInt() != 0)
+        r.lohnart = credit.exportNummer;
+    r.laName = credit.titel;
+    r.stunden = QTime(credit.minuten / 60, credit.minuten % 60);
+    r.art = TExportArt::Gutschrift;
+    return r;
+}
+
+// Hundredths of an hour nearest to a number of minutes; never a tie, since 100 minutes are
+// not an odd multiple of half an hour.
+int hundredths(qint64 minutes) { return static_cast<int>((minutes * 100 + 30) / 60); }
+
+QString hoursText(int hundredthsOfAnHour)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(hundredthsOfAnHour / 100.0, 'f', 2);
+}
+
 } // namespace
 
 QString ArbeitsstundenText(const QTime& time)
 {
-    const double hours = (time.hour() * 60 + time.minute()) / 60.0;
-    return QLocale(QLocale::German, QLocale::Germany).toString(hours, 'f', 2);
+    return hoursText(hundredths(time.hour() * 60 + time.minute()));
+}
+
+QString XmlLohnart(const TXmlExportZeile& r, const QVariant& defaultWageType)
+{
+    if (!isNull(r.lohnart) && r.lohnart.toInt() != 0)
+        return QString::number(r.lohnart.toInt());
+    if (!isNull(defaultWageType))
+        return QString::number(defaultWageType.toInt());
+    if (!isNull(r.lohnart))
+        return QString::number(r.lohnart.toInt());
+    return {};
+}
+
+QStringList XmlArbeitsstunden(const QList<TXmlExportZeile>& rows, const QVariant& defaultWageType)
+{
+    QHash<std::pair<int, QString>, qint64> totals;  // minutes so far per employee and wage type
+    QStringList texts;
+    for (const TXmlExportZeile& r : rows) {
+        if (!r.stunden.isValid()) {
+            texts << QString();
+            continue;
+        }
+        qint64& total = totals[{r.maId, XmlLohnart(r, defaultWageType)}];
+        const int before = hundredths(total);
+        total += r.Minuten();
+        texts << hoursText(hundredths(total) - before);
+    }
+    return texts;
+}
+
+TExportSumme XmlExportSumme(const QList<TXmlExportZeile>& rows)
+{
+    TExportSumme summe;
+    for (const TXmlExportZeile& r : rows)
+        summe.Add(r.maId, r.art, r.Minuten());
+    return summe;
 }
 
 bool ReadExportEmployees(TSqlAccess& sql, QList<TExportMitarbeiter>& employees)
@@ -100,6 +169,13 @@ bool ReadXmlExportRows(TSqlAccess& sql, const TXmlExportAuswahl& choice, QList<T
         }
     }
     sql.IBCloseSelect();
+    QList<TExportGutschrift> credits;
+    if (!ReadExportGutschriften(sql, choice.first, choice.last, credits))
+        return false;
+    credits.removeIf([&](const TExportGutschrift& c) { return !chosen(choice, c.maId); });
+    InsertGutschriften(
+        rows, credits, [](const TXmlExportZeile& r) { return std::pair(r.personalNr, r.datum); },
+        [&](const TExportGutschrift& c) { return rowOfCredit(c, choice.exportNumber); });
     return true;
 }
 
@@ -110,21 +186,16 @@ QByteArray XmlExportDocument(const QList<TXmlExportZeile>& rows, bool version4, 
     xmlDocSetRootElement(doc.get(), root);
     xmlNewProp(root, x("Version"), x(version4 ? "4" : "3"));
     const QString dateFormat = QStringLiteral("dd.MM.yyyy");
-    for (const TXmlExportZeile& r : rows) {
+    const QStringList hours = XmlArbeitsstunden(rows, defaultWageType);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TXmlExportZeile& r = rows[i];
         xmlNode* movement = xmlNewChild(root, nullptr, x("Bewegdaten"), nullptr);
         addChild(movement, "Personalnummer", QString::number(r.personalNr));
         addChild(movement, "Anfangsdatum", r.datum.toString(dateFormat));
         addChild(movement, "Enddatum", r.datum.toString(dateFormat));
-        QString wageType;
-        if (!isNull(r.lohnart) && r.lohnart.toInt() != 0)
-            wageType = QString::number(r.lohnart.toInt());
-        else if (!isNull(defaultWageType))
-            wageType = QString::number(defaultWageType.toInt());
-        else if (!isNull(r.lohnart))
-            wageType = QString::number(r.lohnart.toInt());
-        addChild(movement, "Lohnart", wageType);
+        addChild(movement, "Lohnart", XmlLohnart(r, defaultWageType));
         addChild(movement, "Auftrag", r.auftrag);
-        addChild(movement, "Arbeitsstunden", r.stunden.isValid() ? ArbeitsstundenText(r.stunden) : QString());
+        addChild(movement, "Arbeitsstunden", hours[i]);
         addChild(movement, "Kostenstelle", r.kst);
         addChild(movement, version4 ? "Kostentraeger" : "Kostenträger", r.ktr);
     }

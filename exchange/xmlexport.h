@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/exportsumme.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -9,8 +11,9 @@
 
 class TSqlAccess;
 
-// The XML export to the payroll program: the export rows of P_GETEXPORTDATEN as
-// "Bewegdaten" elements of a "Tallwerk" document in ISO-8859-15.
+// The XML export to the payroll program: the export rows of P_GETEXPORTDATEN and the
+// credits of paid absences (exportgutschrift.h) as "Bewegdaten" elements of a "Tallwerk"
+// document in ISO-8859-15.
 
 struct TXmlExportZeile
 {
@@ -25,6 +28,9 @@ struct TXmlExportZeile
     QTime stunden;
     QString kst;
     QString ktr;
+    TExportArt art = TExportArt::Arbeit;
+
+    int Minuten() const { return stunden.isValid() ? stunden.hour() * 60 + stunden.minute() : 0; }
 };
 
 struct TXmlExportAuswahl
@@ -61,5 +67,16 @@ bool ReadXmlExportRows(TSqlAccess& sql, const TXmlExportAuswahl& choice, QList<T
 // A default wage type number (valid) stands in where a row has none or 0.
 QByteArray XmlExportDocument(const QList<TXmlExportZeile>& rows, bool version4, const QVariant& defaultWageType);
 
+// The "Lohnart" of a row as the document writes it; empty when it has none.
+QString XmlLohnart(const TXmlExportZeile& row, const QVariant& defaultWageType);
+
+// The "Arbeitsstunden" of each row as the document writes them: hours with two decimals, so
+// that each employee's running total per wage type stays exact to the minute. A row gets the
+// difference between the rounded totals after it and before it (seconds dropped).
+QStringList XmlArbeitsstunden(const QList<TXmlExportZeile>& rows, const QVariant& defaultWageType);
+
 // "7,50" for 07:30:00: hours with two decimals and the German decimal comma, seconds dropped.
 QString ArbeitsstundenText(const QTime& time);
+
+// Rows, employees and hours by kind of the rows.
+TExportSumme XmlExportSumme(const QList<TXmlExportZeile>& rows);

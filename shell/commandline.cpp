@@ -12,17 +12,21 @@ struct Option
     int argumentCount;
     const char* synopsis;   // the arguments as the usage shows them
     const char* description;
+    bool takesForce = false;  // "--force" may follow the arguments
 };
+
+const QString kForce = QStringLiteral("--force");
 
 // Every mode that is chosen by an option, in the order the usage lists them.
 const Option kOptions[] = {
     {"--terminal-sync", Mode::TerminalSync, 0, "",
      "gleicht das Terminal der Einstellungen ohne Fenster mit der Datenbank ab\n"
      "(die dort angehakten Schritte: Ausweise, Namen, Uhr, Buchungen)"},
-    {"--export-lohn", Mode::ExportLohn, 3, "<von> <bis> <Datei>",
-     "schreibt den Lohnexport (Textdatei) der abgerechneten Buchungsanteile des Zeitraums"},
-    {"--export-xml", Mode::ExportXml, 3, "<von> <bis> <Datei>",
-     "schreibt den XML-Export für das Lohnprogramm (alle Mitarbeiter)"},
+    {"--export-lohn", Mode::ExportLohn, 3, "<von> <bis> <Datei> [--force]",
+     "schreibt den Lohnexport (Textdatei) der abgerechneten Buchungsanteile des Zeitraums;\n"
+     "bei fehlerhaften oder seit ihrer Änderung nicht abgerechneten Buchungen nur mit --force", true},
+    {"--export-xml", Mode::ExportXml, 3, "<von> <bis> <Datei> [--force]",
+     "schreibt den XML-Export für das Lohnprogramm (alle Mitarbeiter); --force wie oben", true},
     {"--arbzg", Mode::Arbzg, 2, "<von> <bis>",
      "prüft die Arbeitszeiten aller Mitarbeiter gegen das Arbeitszeitgesetz und gibt die\n"
      "Verstöße als Text mit Semikolon getrennt aus (Exit-Code 1, wenn es welche gibt)"},
@@ -62,7 +66,8 @@ Call optionCall(const QStringList& args)
     const Option* option = optionNamed(args.first());
     if (!option)
         return invalid(QStringLiteral("Unbekannte Option \"%1\".").arg(args.first()));
-    const QStringList rest = args.mid(1);
+    QStringList rest = args.mid(1);
+    const bool force = option->takesForce && rest.removeAll(kForce) > 0;
     if (rest.size() != option->argumentCount) {
         if (option->argumentCount == 0)
             return invalid(QStringLiteral("%1 erwartet keine weiteren Argumente.").arg(QLatin1String(option->name)));
@@ -71,6 +76,7 @@ Call optionCall(const QStringList& args)
     Call call;
     call.mode = option->mode;
     call.arguments = rest;
+    call.force = force;
     return call;
 }
 
@@ -168,8 +174,9 @@ QString Usage()
         "\n"
         "Exit-Code: 0 ohne Fehler; 1 wenn die Arbeit scheiterte: fehlerhafte Buchungen oder\n"
         "unbekannter Mitarbeiter, beim Terminal-Abgleich kein passender Terminalplatz oder ein\n"
-        "Fehler der Terminalbibliothek, beim Export keine Daten im Zeitraum oder eine Datei, die\n"
-        "nicht geschrieben werden konnte, bei --arbzg gefundene Verstöße, bei der Daten-\n"
+        "Fehler der Terminalbibliothek, beim Export keine Daten im Zeitraum, fehlerhafte oder\n"
+        "nicht abgerechnete Buchungen (ohne --force) oder eine Datei, die nicht geschrieben\n"
+        "werden konnte, bei --arbzg gefundene Verstöße, bei der Daten-\n"
         "sicherung eine Datei, die nicht geschrieben oder gelesen werden konnte; 2 bei falschem\n"
         "Aufruf; 3 wenn die Datenbank nicht erreichbar war oder ein Befehl scheiterte.\n");
     return text;

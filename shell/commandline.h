@@ -29,6 +29,7 @@ struct Call
     QDate first;             // Evaluate
     QDate last;              // Evaluate
     QString error;           // Invalid: what is wrong, in one sentence
+    bool force = false;      // the exports: "--force", written despite unchecked bookings
 };
 
 // args without the program name. Arguments that name no mode start the windows where a

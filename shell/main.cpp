@@ -109,11 +109,12 @@ int runExport(const commandline::Call& call)
     TData data(ProgramFolder());
     if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
-    const TExportRun run = call.mode == commandline::Mode::ExportLohn ? ExportLohnText(data, first, last, args[2])
-                                                                      : ExportMeboXml(data, first, last, args[2]);
+    const TExportRun run = call.mode == commandline::Mode::ExportLohn
+                               ? ExportLohnText(data, first, last, args[2], call.force)
+                               : ExportMeboXml(data, first, last, args[2], call.force);
     switch (run.outcome) {
     case TExportRun::Outcome::Written:
-        QTextStream(stdout) << QStringLiteral("%1 Zeilen nach %2 geschrieben.").arg(run.rows).arg(args[2]) << Qt::endl;
+        QTextStream(stdout) << run.message << Qt::endl;
         return kExitOk;
     case TExportRun::Outcome::DatabaseFailed:
         QTextStream(stderr) << run.message << Qt::endl;

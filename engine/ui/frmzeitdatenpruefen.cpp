@@ -9,6 +9,7 @@
 #include "database/messages.h"
 #include "database/timevalue.h"
 #include "database/userstore.h"
+#include "engine/buchen.h"
 #include "engine/daytimeline.h"
 #include "engine/ui/arbzgtab.h"
 #include "engine/ui/daytimelinewidget.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,11 +109,19 @@ QString shortMoment(const QVariant& value)
     return value.isNull() ? QString() : value.toDateTime().toString(QStringLiteral("dd.MM.yy HH:mm"));
 }
 
+// A day the automatic go closed is marked, unlike a faulty booking, in black on orange.
+const QColor kAutoClosedBackground(255, 190, 110);
+
+QString autoClosedHint(TimeMs go)
+{
+    return QStringLiteral("automatisch geschlossen um %1").arg(tv::toDateTime(go).toString(QStringLiteral("HH:mm")));
+}
+
 } // namespace
 
 TFrmZeitdatenPruefen::TFrmZeitdatenPruefen(TData& data, const TUserData& user, QWidget* parent)
     : TBaseForm(QStringLiteral("TFrmZeitdatenPruefen"), parent), m_data(data), m_user(user), m_model(data.Sql),
-      m_run(data, m_model), m_timelineModel(data.Sql)
+      m_run(data, m_model), m_timelineModel(data.Sql), m_preview(data, m_timelineModel)
 {
     setWindowTitle(s("Prüfen und Abrechnen der Terminaleingaben"));
     setHelpTopic(QStringLiteral("Pruefen_und_Abrechnen.htm"));
@@ -304,10 +314,15 @@ void TFrmZeitdatenPruefen::setUpGrids()
                                  column("ZS_STAT", 160, "Fehler")};
     m_bookingModel.setColumnText(QStringLiteral("ZS_BUTIME"), [](int, const QVariant& v) { return shortMoment(v); });
     m_bookingModel.setColumnText(QStringLiteral("ZS_ART"), [](int, const QVariant& v) { return BookingKindText(v.toInt()); });
-    m_bookingModel.setColumnText(QStringLiteral("ZS_STAT"), [](int, const QVariant& v) { return BookingStatusText(v.toInt()); });
+    m_bookingModel.setColumnText(QStringLiteral("ZS_STAT"), [this](int row, const QVariant& v) {
+        const QDate day = m_bookingModel.value(row, QStringLiteral("ZS_BUTIME")).toDate();
+        if (v.toInt() == 0 && m_autoClosed.contains(day))
+            return autoClosedHint(m_autoClosed.value(day));
+        return BookingStatusText(v.toInt());
+    });
     m_bookingModel.setRowRoles([this](int row, int role) -> QVariant {
         if (m_bookingModel.value(row, QStringLiteral("ZS_STAT")).toInt() < 1)
-            return {};
+            return autoClosedRole(m_bookingModel.value(row, QStringLiteral("ZS_BUTIME")).toDate(), role);
         return TQueryGrid::faultyRowRole(role);
     });
 
@@ -322,7 +337,12 @@ void TFrmZeitdatenPruefen::setUpGrids()
     m_componentModel.setColumnText(QStringLiteral("BEGIN_ZEIT"), [](int, const QVariant& v) { return shortMoment(v); });
     m_componentModel.setColumnText(QStringLiteral("ENDE_ZEIT"), [](int, const QVariant& v) { return shortMoment(v); });
     m_componentModel.setColumnText(QStringLiteral("STATUS"), [](int, const QVariant& v) {
-        return v.toInt() == 1 ? s("Arbeit") : v.toInt() == 2 ? s("Pause") : QString();
+        switch (v.toInt()) {
+        case kKomponenteArbeit: return s("Arbeit");
+        case kKomponentePause: return s("Pause");
+        case kKomponentePauschalpause: return s("Pauschalpause");
+        default: return QString();
+        }
     });
 
     m_calendar.DisplayColumns = {
@@ -342,6 +362,9 @@ void TFrmZeitdatenPruefen::setUpGrids()
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     for (const QString& field : kCalendarMinuteFields)
         m_calendarModel.setColumnText(field, minutes, right);
+    m_calendarModel.setRowRoles([this](int row, int role) {
+        return autoClosedRole(m_calendarModel.value(row, QStringLiteral("MIKAL_DATE")).toDate(), role);
+    });
     m_calendarModel.setColumnText(QStringLiteral("MIKAL_UIST"),
                                   [](int, const QVariant& v) { return v.toInt() == 1 ? QStringLiteral("X") : QString(); },
                                   Qt::AlignCenter);
@@ -585,8 +608,37 @@ void TFrmZeitdatenPruefen::openForEmployee(TQuery& query, TQueryGrid* grid, cons
     grid->fitColumns();
 }
 
+// The days the automatic go closes are read as a check would complete the bookings, without
+// writing anything: they are marked also when the period was checked before this window
+// opened.
+void TFrmZeitdatenPruefen::readAutoClosedDays()
+{
+    m_autoClosed.clear();
+    const int employee = CurrentEmployeeId();
+    if (employee == 0)
+        return;
+    m_preview.ReadBookings(employee, From(), To());
+    for (const TAutomatischGeschlossen& closed : m_preview.AutomaticallyClosed())
+        m_autoClosed.insert(closed.day, closed.go);
+}
+
+QVariant TFrmZeitdatenPruefen::autoClosedRole(const QDate& day, int role) const
+{
+    const auto it = m_autoClosed.constFind(day);
+    if (it == m_autoClosed.constEnd())
+        return {};
+    if (role == Qt::BackgroundRole)
+        return kAutoClosedBackground;
+    if (role == Qt::ForegroundRole)
+        return QColor(Qt::black);
+    if (role == Qt::ToolTipRole)
+        return autoClosedHint(it.value());
+    return {};
+}
+
 void TFrmZeitdatenPruefen::openBookings(int selectKey)
 {
+    readAutoClosedDays();
     openForEmployee(m_bookings, m_bookingGrid, {From(), To(), CurrentEmployeeId()});
     const int row = selectKey > 0 ? m_bookingModel.findRow(QStringLiteral("ZS_ID"), selectKey) : -1;
     m_bookingGrid->selectOnly(row >= 0 ? row : (selectKey != 0 ? -1 : 0));
@@ -716,26 +768,35 @@ void TFrmZeitdatenPruefen::reopenAndReturnTo(int employeeId)
     openEmployeeDetails();
 }
 
-void TFrmZeitdatenPruefen::CheckAll()
+void TFrmZeitdatenPruefen::checkEmployees(const QList<int>& ids, const QString& cancelQuestion)
 {
     const int current = CurrentEmployeeId();
-    runOver(allEmployeeIds(), s("Buchungen prüfen"), s("Soll der Prüflauf jetzt abgebrochen werden ?"), [this](int id) {
+    QStringList autoClosed;
+    runOver(ids, s("Buchungen prüfen"), cancelQuestion, [this, &autoClosed](int id) {
         m_data.CommitWork(true);
         m_run.PrepareRun(id, From(), To());
+        for (const TAutomatischGeschlossen& closed : m_run.Bookings().AutomaticallyClosed())
+            autoClosed << QStringLiteral("%1: %2 %3").arg(m_data.Lookups.EmployeeName(id),
+                                                          closed.day.toString(QStringLiteral("dd.MM.yyyy")),
+                                                          autoClosedHint(closed.go));
     });
     m_data.CommitWork(true);
     reopenAndReturnTo(current);
+    if (!autoClosed.isEmpty())
+        messages().info(s("Prüflauf beendet. %1 Tag(e) ohne Gehen-Buchung wurden automatisch geschlossen und "
+                          "werden so abgerechnet:\n")
+                            .arg(autoClosed.size())
+                        + autoClosed.join(QLatin1Char('\n')));
+}
+
+void TFrmZeitdatenPruefen::CheckAll()
+{
+    checkEmployees(allEmployeeIds(), s("Soll der Prüflauf jetzt abgebrochen werden ?"));
 }
 
 void TFrmZeitdatenPruefen::CheckSelection()
 {
-    const int current = CurrentEmployeeId();
-    runOver(SelectedEmployeeIds(), s("Buchungen prüfen"), QString(), [this](int id) {
-        m_data.CommitWork(true);
-        m_run.PrepareRun(id, From(), To());
-    });
-    m_data.CommitWork(true);
-    reopenAndReturnTo(current);
+    checkEmployees(SelectedEmployeeIds(), QString());
 }
 
 void TFrmZeitdatenPruefen::EvaluateAll()
@@ -818,7 +879,7 @@ void TFrmZeitdatenPruefen::DeleteBooking()
     m_bookingModel.setQuery(nullptr);
     m_bookings.Close();
     m_data.CommitWork(true);
-    m_data.Sql.IBDelete(QStringLiteral("ZEITBU"), {QStringLiteral("ZS_ID="), key});
+    RemoveBooking(m_data, key);
     m_data.CommitWork(true);
     openBookings(following > 0 ? following : -1);
 }

@@ -8,6 +8,7 @@
 #include "widgets/baseform.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <functional>
@@ -112,6 +113,8 @@ private:
     void openEmployees();
     void openEmployeeDetails();
     void openBookings(int selectKey);
+    void readAutoClosedDays();
+    QVariant autoClosedRole(const QDate& day, int role) const;
     void openComponents();
     void openCalendar();
     void openYearSums();
@@ -125,6 +128,9 @@ private:
     void applyRights();
     void sortEmployees(int column);
 
+    // Checks the bookings of the employees and tells, at the end, which days the automatic
+    // go closed.
+    void checkEmployees(const QList<int>& ids, const QString& cancelQuestion);
     // Runs work over employee ids with the progress dialog; an empty question means no
     // cancel button.
     void runOver(const QList<int>& ids, const QString& caption, const QString& cancelQuestion,
@@ -139,6 +145,8 @@ private:
     TZeitmodell m_model;
     TAbrechenlauf m_run;
     TZeitmodell m_timelineModel;
+    TZeitscheibe m_preview;  // the current employee's bookings as a check sees them
+    QHash<QDate, TimeMs> m_autoClosed;  // the current employee's days closed by the automatic go
     EditBookingFunction m_editBooking;
     QList<int> m_allIds;
     QSet<int> m_freshTabs;  // result tabs read for the current employee and period

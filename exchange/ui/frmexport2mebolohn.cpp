@@ -4,6 +4,7 @@
 #include "database/messages.h"
 #include "database/userstore.h"
 #include "exchange/batchexport.h"
+#include "exchange/exportpruefung.h"
 #include "exchange/lohnexport.h"
 #include "widgets/datetimefield.h"
 #include "widgets/lookupcombo.h"
@@ -148,8 +149,11 @@ QWidget* TfrmExport2MeboLohn::buildDataPage()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_sums = new QLabel(page);
+    m_sums->setObjectName(QStringLiteral("lblSummen"));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_grid);
+    layout->addWidget(m_sums);
     return page;
 }
 
@@ -233,13 +237,17 @@ void TfrmExport2MeboLohn::Requery()
     m_model->removeRows(0, m_model->rowCount());
     if (!ReadXmlExportRows(m_data.Sql, Choice(), m_rows))
         m_rows.clear();
-    for (const TXmlExportZeile& r : std::as_const(m_rows)) {
+    // The hours as the file will carry them: rounded so that each running total is exact.
+    const QStringList hours = XmlArbeitsstunden(m_rows, defaultWageTypeNumber());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const TXmlExportZeile& r = m_rows[i];
         const QString wageType = r.lohnart.isNull() ? QString() : QString::number(r.lohnart.toInt());
         m_model->appendRow({cell(QString::number(r.personalNr), true), cell(r.name), cell(r.vorname),
                             cell(r.datum.toString(QStringLiteral("dd.MM.yy"))), cell(wageType, true), cell(r.laName),
-                            cell(r.auftrag), cell(ArbeitsstundenText(r.stunden), true), cell(r.kst), cell(r.ktr)});
+                            cell(r.auftrag), cell(hours[i], true), cell(r.kst), cell(r.ktr)});
     }
     m_grid->resizeColumnsToContents();
+    m_sums->setText(ExportSummenText(XmlExportSumme(m_rows)));
     QApplication::restoreOverrideCursor();
 }
 
@@ -258,9 +266,11 @@ bool TfrmExport2MeboLohn::Export()
             messages().error(QStringLiteral("Wählen Sie eine Standardlohnart aus."));
             return false;
         }
-        QString name;
-        ReadWageType(m_data.Sql, id, defaultWageType, name);
+        defaultWageType = defaultWageTypeNumber();
     }
+    const TXmlExportAuswahl choice = Choice();
+    if (!ConfirmExportPeriod(m_data.Sql, choice.first, choice.last, choice.excluded))
+        return false;
     const QString proposal = m_from->date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-')
                              + m_to->date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xml");
     const QString path = askFileName(QDir(m_folder.isEmpty() ? QDir::homePath() : m_folder).filePath(proposal));
@@ -272,7 +282,18 @@ bool TfrmExport2MeboLohn::Export()
         return false;
     }
     m_folder = QFileInfo(path).absolutePath();
+    messages().info(ExportGeschriebenText(QDir::toNativeSeparators(path), XmlExportSumme(m_rows)));
     return true;
+}
+
+QVariant TfrmExport2MeboLohn::defaultWageTypeNumber()
+{
+    QVariant number;
+    QString name;
+    const QVariant id = m_wageType->currentData();
+    if (m_useWageType->isChecked() && id.isValid() && !id.isNull())
+        ReadWageType(m_data.Sql, id, number, name);
+    return number;
 }
 
 void TfrmExport2MeboLohn::readOwnSettings(TUserStore& store)

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QStackedWidget;
 class QStandardItemModel;
@@ -18,7 +19,7 @@ class TDateTimeField;
 
 // "Export nach Mebo-Lohn/Brisol": the export rows of a period for the chosen employees as
 // the XML file of the payroll program. The employees are marked in a list or, by group, in a
-// tree; the page "Exportdaten" shows what will be written.
+// tree; the page "Exportdaten" shows what will be written and its sums of hours.
 class TfrmExport2MeboLohn : public TBaseDialog
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     QListWidget* employeeList() const { return m_list; }
     QTreeWidget* employeeTree() const { return m_tree; }
     const QList<TXmlExportZeile>& rows() const { return m_rows; }
+    QTableView* grid() const { return m_grid; }
+    QLabel* sumsLabel() const { return m_sums; }
 
     // The choice as the marks of the visible view give it.
     TXmlExportAuswahl Choice() const;
@@ -50,7 +53,9 @@ public:
     void MarkAll(bool marked);
     // Reads the rows for the page "Exportdaten".
     void Requery();
-    // "Exportieren": true when the file was written.
+    // "Exportieren": true when the file was written. A period with faulty or unevaluated
+    // bookings of the chosen employees is written only when the clerk agrees; afterwards a
+    // message says what was written.
     bool Export();
 
 protected:
@@ -64,6 +69,8 @@ private:
     QWidget* buildDataPage();
     void fillEmployees();
     void showView();
+    // The number of the chosen default wage type; invalid when none applies.
+    QVariant defaultWageTypeNumber();
 
     TData& m_data;
     QTabWidget* m_pages;
@@ -79,6 +86,7 @@ private:
     QListWidget* m_list = nullptr;
     QTreeWidget* m_tree = nullptr;
     QTableView* m_grid = nullptr;
+    QLabel* m_sums = nullptr;
     QStandardItemModel* m_model = nullptr;
     QList<TExportMitarbeiter> m_employees;
     QList<TXmlExportZeile> m_rows;

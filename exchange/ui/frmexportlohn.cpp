@@ -3,6 +3,7 @@
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/userstore.h"
+#include "exchange/exportpruefung.h"
 #include "widgets/datetimefield.h"
 #include "widgets/lookupcombo.h"
 #include "widgets/periodpickers.h"
@@ -41,7 +42,8 @@ TfrmExportLohn::TfrmExportLohn(TData& data, QWidget* parent)
       m_to(NewDatePicker(this)), m_useWageType(new QCheckBox(QStringLiteral("Standard-Lohnart verwenden wenn keine Lohnart eingetragen ist"), this)),
       m_wageType(new QComboBox(this)),
       m_useOrder(new QCheckBox(QStringLiteral("Standard-Auftrag verwenden wenn kein Auftrag angegeben ist"), this)),
-      m_order(new QLineEdit(this)), m_grid(new QTableView(this)), m_model(new QStandardItemModel(this))
+      m_order(new QLineEdit(this)), m_grid(new QTableView(this)), m_sums(new QLabel(this)),
+      m_model(new QStandardItemModel(this))
 {
     setWindowTitle(QStringLiteral("Export von Lohnabrechnung"));
     setHelpTopic(QStringLiteral("Export_von_Zeitabrechnung.htm"));
@@ -70,10 +72,13 @@ TfrmExportLohn::TfrmExportLohn(TData& data, QWidget* parent)
     contentLayout()->addLayout(period);
     contentLayout()->addLayout(defaults);
     contentLayout()->addWidget(m_grid, 1);
+    m_sums->setObjectName(QStringLiteral("lblSummen"));
+    contentLayout()->addWidget(m_sums);
 
     m_model->setHorizontalHeaderLabels({QStringLiteral("PersNr"), QStringLiteral("Name"), QStringLiteral("Vorname"),
                                         QStringLiteral("Datum"), QStringLiteral("LA Nr"), QStringLiteral("Lohnart"),
-                                        QStringLiteral("AuftragNr"), QStringLiteral("Auftrag"), QStringLiteral("Stunden")});
+                                        QStringLiteral("AuftragNr"), QStringLiteral("Auftrag"), QStringLiteral("Status"),
+                                        QStringLiteral("Stunden")});
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -96,11 +101,14 @@ void TfrmExportLohn::requery()
         m_rows.clear();
     for (const TLohnExportZeile& r : std::as_const(m_rows)) {
         const QString wageType = r.lohnart.isNull() ? QString() : QString::number(r.lohnart.toInt());
+        const QString title = r.art == TExportArt::Gutschrift ? r.titel : r.auftrag;
         m_model->appendRow({cell(QString::number(r.personalNr), true), cell(r.name), cell(r.vorname),
                             cell(r.datum.toString(QStringLiteral("dd.MM.yyyy"))), cell(wageType, true), cell(r.laName),
-                            cell(r.auftrag), cell(r.auftrag), cell(r.stunden.toString(QStringLiteral("HH:mm:ss")), true)});
+                            cell(r.auftrag), cell(title), cell(ExportStatusText(r.status, r.art, r.titel)),
+                            cell(r.stunden.toString(QStringLiteral("HH:mm:ss")), true)});
     }
     m_grid->resizeColumnsToContents();
+    m_sums->setText(ExportSummenText(LohnExportSumme(m_rows)));
 }
 
 bool TfrmExportLohn::Export()
@@ -122,6 +130,8 @@ bool TfrmExportLohn::Export()
     }
     vorgaben.mitStandardAuftrag = m_useOrder->isChecked();
     vorgaben.standardAuftrag = m_order->text();
+    if (!ConfirmExportPeriod(m_data.Sql, m_from->date(), m_to->date()))
+        return false;
     const QString folder = m_folder.isEmpty() ? QDir::homePath() : m_folder;
     const QString path = askFileName(QDir(folder).filePath(QStringLiteral("Export.txt")));
     if (path.isEmpty())
@@ -132,6 +142,7 @@ bool TfrmExportLohn::Export()
         return false;
     }
     m_folder = QFileInfo(path).absolutePath();
+    messages().info(ExportGeschriebenText(QDir::toNativeSeparators(path), LohnExportSumme(m_rows)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QStandardItemModel;
 class QTableView;
@@ -15,7 +16,8 @@ class TDateTimeField;
 
 // "Export von Lohnabrechnung": the evaluated components of a period as the payroll text
 // file, with a default wage type and order for components without one. The grid shows what
-// will be written and follows the two dates.
+// will be written, with each row's status, and follows the two dates; the sums of work,
+// break and absence hours stand below it.
 class TfrmExportLohn : public TBaseDialog
 {
     Q_OBJECT
@@ -34,9 +36,12 @@ public:
     QCheckBox* defaultOrderBox() const { return m_useOrder; }
     QLineEdit* defaultOrder() const { return m_order; }
     QTableView* grid() const { return m_grid; }
+    QLabel* sumsLabel() const { return m_sums; }
     const QList<TLohnExportZeile>& rows() const { return m_rows; }
 
-    // "Exportieren": true when the file was written.
+    // "Exportieren": true when the file was written. A period with faulty or unevaluated
+    // bookings is written only when the clerk agrees; afterwards a message says what was
+    // written.
     bool Export();
 
 protected:
@@ -55,6 +60,7 @@ private:
     QCheckBox* m_useOrder;
     QLineEdit* m_order;
     QTableView* m_grid;
+    QLabel* m_sums;
     QStandardItemModel* m_model;
     QList<TLohnExportZeile> m_rows;
     QString m_folder;

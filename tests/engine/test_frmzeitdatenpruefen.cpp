@@ -228,6 +228,47 @@ TEST_F(Pruefen, CheckingAllShowsTheFaultyEmployeeRedAndKeepsTheEvaluatedComponen
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << t.msgs.errors().join(u'\n').toStdString();
 }
 
+TEST_F(Pruefen, ADayClosedByTheAutomaticGoIsMarkedAndCountedByTheCheck)
+{
+    // Berg forgets to go on 07.03.; his model closes an open day at 20:00.
+    t.exec(u"UPDATE WOCHENMOD SET WMOD_AutoGehen = '20:00', WMOD_AutoGehenBis = '23:00', WMOD_Plausib = 1"_s);
+    march.book(kBerg, QDate(2024, 3, 7), "07:00 kommt");
+    openForMarch();
+    ASSERT_TRUE(window->SelectEmployee(kBerg));
+    const int row = bookings().findRow(u"ZS_ID"_s, bookingKey(kBerg, QDateTime(QDate(2024, 3, 7), QTime(7, 0))));
+    ASSERT_GE(row, 0);
+    // Marked before any check of this window: the day is read as a check would see it.
+    for (int c = 0; c < bookings().columnCount(); ++c) {
+        const QModelIndex index = bookings().index(row, c);
+        EXPECT_EQ(index.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 190, 110)) << "column " << c;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), u"automatisch geschlossen um 20:00"_s) << "column " << c;
+    }
+    EXPECT_EQ(bookings().index(row, 2).data().toString(), u"automatisch geschlossen um 20:00"_s);
+    for (int other = 0; other < bookings().rowCount(); ++other) {
+        if (other != row) {
+            EXPECT_FALSE(bookings().index(other, 0).data(Qt::BackgroundRole).isValid()) << "row " << other;
+        }
+    }
+
+    // The check tells which days it closed, with the employee; the credit follows the model.
+    t.msgs.clear();
+    window->employeeGrid()->selectOnly(rowOf(kBerg));
+    trigger("actAuswahlPruefen");
+    EXPECT_EQ(t.msgs.texts(), QStringList{u"Prüflauf beendet. 1 Tag(e) ohne Gehen-Buchung wurden automatisch "
+                                          "geschlossen und werden so abgerechnet:\n"_s
+                                          + t.data->Lookups.EmployeeName(kBerg)
+                                          + u": 07.03.2024 automatisch geschlossen um 20:00"_s});
+    t.msgs.clear();
+    trigger("actAuswahlAbrechnen");
+    EXPECT_EQ(count(u"SELECT MIKAL_IST FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s, {kBerg, QDate(2024, 3, 7)}),
+              13 * 60);
+    window->tabs()->setCurrentWidget(window->calendarGrid());
+    const TQueryModel& calendar = *window->calendarGrid()->queryModel();
+    ASSERT_EQ(calendar.rowCount(), 31);
+    EXPECT_EQ(calendar.index(6, 0).data(Qt::ToolTipRole).toString(), u"automatisch geschlossen um 20:00"_s);
+    EXPECT_FALSE(calendar.index(5, 0).data(Qt::ToolTipRole).isValid());
+}
+
 TEST_F(Pruefen, AnEmployeeWithFaultsOpensAtTheFirstFaultyBookingUnderHisName)
 {
     openForMarch();

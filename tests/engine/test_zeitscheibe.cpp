@@ -404,6 +404,81 @@ TEST_F(Zeitscheibe, TheNextDaysAutomaticGoComesFromTheNextDaysModel)
     });
 }
 
+TEST_F(Zeitscheibe, TheShiftsClosedByTheAutomaticGoAreKnownByTheDayOfTheirBegin)
+{
+    // Each closed shift as "<day of its begin> <go>"; reading for a view finds the same as
+    // the check.
+    struct ClosedCase
+    {
+        const char* name;
+        QVariantList model;
+        const char* bookings;
+        int days;
+        const char* closed;
+    };
+    const QVariantList twenty = autoGo(QTime(20, 0), QTime(23, 0), true);
+    const ClosedCase cases[] = {
+        {"a come without go", twenty, "08:00 kommt | +1 08:00 kommt | +1 16:00 geht", 2, "0 20:00"},
+        {"a go before the latest time closes the shift itself", twenty, "08:00 kommt | 21:30 geht", 1, ""},
+        {"a go after the latest time replaces the automatic one", twenty, "08:00 kommt | 23:30 geht", 1, ""},
+        {"a break start before it becomes the go", twenty, "08:00 kommt | 12:00 inPause", 1, ""},
+        {"a go after midnight belongs to the day of the come", autoGo(QTime(2, 0), QTime(4, 0), true), "20:00 kommt",
+         1, "0 +1 02:00"},
+        {"a shift of the day before the period is not the period's", twenty,
+         "-1 08:00 kommt | 08:00 kommt | 16:00 geht", 1, ""},
+        {"every day of the period", twenty, "08:00 kommt | +1 08:00 kommt | +1 12:00 inPause | +1 12:30 ausPause", 2,
+         "0 20:00 | 1 +1 20:00"},
+    };
+    for (const ClosedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(c.model));
+        for (const Planned& p : parseBookings(c.bookings))
+            book(employee, p.time, p.kind);
+        const auto closed = [&](bool check) {
+            TZeitmodell model(t.data->Sql);
+            TZeitscheibe slice(*t.data, model);
+            if (check)
+                slice.LoadBookings(employee, kDay, kDay.addDays(c.days - 1));
+            else
+                slice.ReadBookings(employee, kDay, kDay.addDays(c.days - 1));
+            QStringList texts;
+            for (const TAutomatischGeschlossen& a : slice.AutomaticallyClosed())
+                texts << QString::number(kDay.daysTo(a.day)) + u' ' + clock(a.go);
+            return texts.join(u" | "_s).toStdString();
+        };
+        EXPECT_EQ(closed(false), std::string(c.closed));
+        EXPECT_EQ(closed(true), std::string(c.closed));
+    }
+}
+
+TEST_F(Zeitscheibe, ReadingForAViewCompletesAndChecksButWritesNothing)
+{
+    const int employee = addEmployee(addModel(autoGo(QTime(20, 0), QTime(23, 0), true)));
+    exec(u"UPDATE MITARBEITER SET MA_FEHLER = 1, MA_FEHLERVON = ?, MA_FEHLERBIS = ? WHERE MA_ID = ?"_s,
+         {QDate(2024, 2, 1), QDate(2024, 2, 29), employee});
+    const int go = book(employee, tv::fromDateAndTime(kDay, QTime(6, 0)), 2);
+    const int come = book(employee, tv::fromDateAndTime(kDay, QTime(8, 0)), 1, 3);  // found by an older check
+    const QList<QVariantList> before = bookingRows(employee);
+
+    TZeitmodell model(t.data->Sql);
+    TZeitscheibe slice(*t.data, model);
+    EXPECT_FALSE(slice.ReadBookings(employee, kDay, kDay));
+    EXPECT_EQ(render(slice.Bookings(), {{go, tv::fromDateAndTime(kDay, QTime(6, 0))},
+                                        {come, tv::fromDateAndTime(kDay, QTime(8, 0))}})
+                  .toStdString(),
+              "06:00 geht !4 | 08:00 kommt | 20:00 geht neu");
+    EXPECT_GT(slice.ErrorCount(), 0);
+
+    EXPECT_EQ(bookingRows(employee), before);
+    EXPECT_EQ(storedStatus(employee), (std::map<int, int>{{go, 0}, {come, 3}}));
+    const Marker m = marker(employee);
+    EXPECT_EQ(m.fehler, 1);
+    EXPECT_EQ(m.von, QDate(2024, 2, 1));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM MIKAL WHERE MIKAL_MAID = ?"_s, {employee}).value(0).value(0).toInt(), 0)
+        << "no calendar year";
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // A shift that ends after the period
 

@@ -2,7 +2,9 @@
 
 // A February of three employees for the payroll exports: umlauts and a quote in the names,
 // one who left, a night shift, components without wage type or order, durations that round
-// (07:30:00, 00:20:40), two components that sum up, one without time and one of March.
+// (07:30:00, 00:20:40), two components that sum up, one without time and one of March. Each
+// day with components has its booking and was evaluated after it, so the check before an
+// export finds nothing.
 
 #include "exchange/lohnexport.h"
 #include "exchange/xmlexport.h"
@@ -10,6 +12,8 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <set>
+#include <utility>
 
 namespace payroll_fixture {
 
@@ -37,6 +41,18 @@ protected:
         component(16, 3, QDate(2026, 2, 5), "11:00", "12:45", "01:45:20", 100, u"A"_s, u"K2"_s, u"T2"_s);
         component(17, 3, QDate(2026, 2, 6), "08:00", "08:00", "00:00:00", 100, u"A"_s, u"K2"_s, u"T2"_s);  // no time
         component(18, 3, QDate(2026, 3, 2), "08:00", "16:00", "08:00:00", 100, u"A"_s, u"K2"_s, u"T2"_s);  // next month
+        for (const auto& [employee, day] : m_componentDays)
+            evaluatedDay(employee, day);
+    }
+
+    // A booking of the day and the day's calendar row as the evaluation writes it.
+    void evaluatedDay(int employee, const QDate& day)
+    {
+        t.insert(u"ZEITBU"_s, {u"ZS_ID"_s, m_nextBooking++, u"ZS_MAID"_s, employee, u"ZS_ART"_s, 1, u"ZS_STAT"_s, 0,
+                               u"ZS_BUTIME"_s, QDateTime(day, QTime(8, 0)), u"ZS_BUDATE"_s, day});
+        if (t.rows(u"SELECT COUNT(*) FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s, {employee, day})[0][0].toInt() == 0)
+            t.insert(u"MIKAL"_s, {u"MIKAL_DATE"_s, day, u"MIKAL_MONAT"_s, day.month(), u"MIKAL_JAHR"_s, day.year(),
+                                  u"MIKAL_MAID"_s, employee, u"MIKAL_STATUS"_s, 0, u"MIKAL_WMODID"_s, 1});
     }
 
     void employee(int id, int number, const QString& name, const QString& first, int left)
@@ -47,6 +63,7 @@ protected:
     void component(int id, int employee, const QDate& day, const char* from, const char* to, const char* time,
                    const QVariant& wageType, const QString& order, const QString& kst, const QString& ktr, int status = 1)
     {
+        m_componentDays.insert({employee, day});
         const QTime begin = QTime::fromString(QString::fromLatin1(from), u"HH:mm"_s);
         const QTime end = QTime::fromString(QString::fromLatin1(to), u"HH:mm"_s);
         t.insert(u"ZBKOMP"_s, {u"ID"_s, id, u"MAID"_s, employee, u"DATUM"_s, day, u"ZEIT"_s,
@@ -77,6 +94,8 @@ protected:
     }
 
     testing_support::TestData t;
+    std::set<std::pair<int, QDate>> m_componentDays;
+    int m_nextBooking = 900;
 };
 
 } // namespace payroll_fixture

@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -89,6 +91,92 @@ TEST_F(ExportWindows, TheTextWindowWritesNothingWhenTheFileDialogIsCancelled)
     EXPECT_FALSE(w.Export());
     EXPECT_TRUE(t.msgs.entries().isEmpty());
     EXPECT_TRUE(QDir(m_out.path()).isEmpty());
+}
+
+TEST_F(ExportWindows, TheTextWindowShowsTheStatusAndTheSumsAndSaysWhatItWrote)
+{
+    TfrmExportLohn w(*t.data);
+    february(w);
+    QStringList headers;
+    for (int c = 0; c < w.grid()->model()->columnCount(); ++c)
+        headers << w.grid()->model()->headerData(c, Qt::Horizontal).toString();
+    ASSERT_EQ(headers.indexOf(u"Status"_s), 8);
+    QStringList status;
+    for (int row = 0; row < w.grid()->model()->rowCount(); ++row)
+        status << w.grid()->model()->index(row, 8).data().toString();
+    EXPECT_EQ(status, (QStringList{u"1 Arbeit"_s, u"1 Arbeit"_s, u"2 Pause"_s, u"1 Arbeit"_s, u"1 Arbeit"_s, u"1 Arbeit"_s}))
+        << "the night shift's break does not look like work";
+    EXPECT_EQ(w.sumsLabel()->text(), u"Arbeit 14:04 h   Pausen 6:00 h   Abwesenheit 0:00 h"_s);
+
+    const QString path = m_out.filePath(u"Lohn.txt"_s);
+    w.askFileName = [&](const QString&) { return path; };
+    ASSERT_TRUE(w.Export());
+    EXPECT_EQ(t.msgs.texts(), QStringList{u"6 Zeilen für 3 Mitarbeiter nach %1 geschrieben: 14:04 h bezahlt "
+                                          "(Arbeit 14:04 h, Abwesenheit 0:00 h), Pausen 6:00 h."_s.arg(path)});
+}
+
+TEST_F(ExportWindows, BothWindowsAskBeforeWritingAPeriodWithFaultyBookings)
+{
+    t.exec(u"UPDATE ZEITBU SET ZS_STAT = 2 WHERE ZS_MAID = 1"_s);  // Müller's booking of 03.02.
+    const QString question = u"Im Zeitraum gibt es fehlerhafte Buchungen oder Tage, die seit der letzten "
+                             "Buchungsänderung nicht abgerechnet sind:\nMüller, Jürgen (12): fehlerhafte Buchungen "
+                             "am 03.02.2026\n\nSoll trotzdem exportiert werden?"_s;
+    TfrmExportLohn text(*t.data);
+    february(text);
+    int asked = 0;
+    text.askFileName = [&](const QString&) {
+        ++asked;
+        return m_out.filePath(u"Lohn.txt"_s);
+    };
+    t.msgs.answer(MsgButton::No);
+    EXPECT_FALSE(text.Export());
+    EXPECT_EQ(t.msgs.texts(), QStringList{question});
+    EXPECT_EQ(asked, 0) << "no file is asked for";
+    EXPECT_TRUE(QDir(m_out.path()).isEmpty());
+    t.msgs.clear();
+    t.msgs.answer(MsgButton::Yes);
+    EXPECT_TRUE(text.Export());
+    EXPECT_EQ(asked, 1);
+
+    TfrmExport2MeboLohn xml(*t.data, u"Export"_s);
+    february(xml);
+    xml.byGroupBox()->setChecked(false);
+    xml.pages()->setCurrentIndex(1);
+    xml.askFileName = [&](const QString&) { return m_out.filePath(u"feb.xml"_s); };
+    t.msgs.clear();
+    t.msgs.answer(MsgButton::No);
+    EXPECT_FALSE(xml.Export());
+    EXPECT_EQ(t.msgs.texts(), QStringList{question});
+    EXPECT_FALSE(QFile::exists(m_out.filePath(u"feb.xml"_s)));
+
+    xml.pages()->setCurrentIndex(0);
+    xml.employeeList()->item(0)->setCheckState(Qt::Unchecked);  // Müller
+    xml.pages()->setCurrentIndex(1);
+    t.msgs.clear();
+    ASSERT_TRUE(xml.Export()) << "Müller is not exported: nothing to ask";
+    ASSERT_EQ(t.msgs.texts().size(), 1);
+    EXPECT_TRUE(t.msgs.texts().first().startsWith(u"3 Zeilen für 2 Mitarbeiter nach "_s)) << t.msgs.texts().first().toStdString();
+}
+
+TEST_F(ExportWindows, TheXmlWindowShowsTheHoursAsTheFileCarriesThem)
+{
+    // Three stretches of 20 minutes on one wage type: 0,33 + 0,34 + 0,33 make the hour.
+    t.exec(u"DELETE FROM ZBKOMP"_s);
+    for (int i = 0; i < 3; ++i)
+        component(40 + i, 3, QDate(2026, 2, 5), "08:00", "08:20", "00:20:00", 100, u"A"_s, u"K2"_s, u"T2"_s);
+    TfrmExport2MeboLohn w(*t.data, u"Export"_s);
+    february(w);
+    w.pages()->setCurrentIndex(1);
+    QStringList hours;
+    for (int row = 0; row < w.grid()->model()->rowCount(); ++row)
+        hours << w.grid()->model()->index(row, 7).data().toString();
+    EXPECT_EQ(hours, (QStringList{u"0,33"_s, u"0,34"_s, u"0,33"_s}));
+    EXPECT_EQ(w.sumsLabel()->text(), u"Arbeit 1:00 h   Pausen 0:00 h   Abwesenheit 0:00 h"_s);
+    w.askFileName = [&](const QString&) { return m_out.filePath(u"feb.xml"_s); };
+    ASSERT_TRUE(w.Export());
+    const QByteArray file = fileText(m_out.filePath(u"feb.xml"_s));
+    EXPECT_EQ(file.count("<Arbeitsstunden>0,33</Arbeitsstunden>"), 2);
+    EXPECT_EQ(file.count("<Arbeitsstunden>0,34</Arbeitsstunden>"), 1);
 }
 
 TEST_F(ExportWindows, TheXmlWindowExportsTheMarkedEmployeesAndThoseWhoLeft)

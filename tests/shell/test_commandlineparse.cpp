@@ -67,6 +67,35 @@ TEST(CommandLineParse, EveryArgumentListGetsOneMode)
     }
 }
 
+TEST(CommandLineParse, OnlyTheExportsTakeForceAfterTheirArguments)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> args;
+        Mode mode;
+        bool force;
+    };
+    const Case cases[] = {
+        {{"--export-lohn", "01.03.2026", "31.03.2026", "a.txt"}, Mode::ExportLohn, false},
+        {{"--export-lohn", "01.03.2026", "31.03.2026", "a.txt", "--force"}, Mode::ExportLohn, true},
+        {{"--export-xml", "--force", "01.03.2026", "31.03.2026", "a.xml"}, Mode::ExportXml, true},
+        {{"--export-xml", "01.03.2026", "31.03.2026", "--force"}, Mode::Invalid, false},
+        {{"--backup", "s.bak", "--force"}, Mode::Invalid, false},
+        {{"--arbzg", "01.03.2026", "31.03.2026", "--force"}, Mode::Invalid, false},
+    };
+    for (const Case& c : cases) {
+        const QStringList a = args(c.args);
+        SCOPED_TRACE(a.join(u' ').toStdString());
+        const commandline::Call call = commandline::Parse(a, false);
+        EXPECT_EQ(call.mode, c.mode) << call.error.toStdString();
+        EXPECT_EQ(call.force, c.force);
+        if (c.mode != Mode::Invalid) {
+            EXPECT_EQ(call.arguments, (QStringList{QStringLiteral("01.03.2026"), QStringLiteral("31.03.2026"),
+                                                   c.mode == Mode::ExportLohn ? QStringLiteral("a.txt") : QStringLiteral("a.xml")}));
+        }
+    }
+}
+
 TEST(CommandLineParse, AnEvaluationCallCarriesItsEmployeeAndPeriod)
 {
     const commandline::Call call = commandline::Parse(args({"12", "2024-03-05", "06.03.2024"}), false);
@@ -78,8 +107,8 @@ TEST(CommandLineParse, AnEvaluationCallCarriesItsEmployeeAndPeriod)
 TEST(CommandLineParse, TheUsageNamesEveryModeWithItsArguments)
 {
     const QString usage = commandline::Usage();
-    for (const char* expected : {"<Mitarbeiter-ID> <Tag> [<Tag>]", "--terminal-sync", "--export-lohn <von> <bis> <Datei>",
-                                 "--export-xml <von> <bis> <Datei>", "--arbzg <von> <bis>", "--backup <Datei>",
+    for (const char* expected : {"<Mitarbeiter-ID> <Tag> [<Tag>]", "--terminal-sync", "--export-lohn <von> <bis> <Datei> [--force]",
+                                 "--export-xml <von> <bis> <Datei> [--force]", "--arbzg <von> <bis>", "--backup <Datei>",
                                  "--restore <Datei>", "--help", "3 wenn die Datenbank"})
         EXPECT_TRUE(usage.contains(QString::fromUtf8(expected))) << expected << "\n" << usage.toStdString();
 }

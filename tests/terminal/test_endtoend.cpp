@@ -443,3 +443,44 @@ TEST_F(EndToEnd, TheWeekSwipedAtTheTerminalArrivesInBothPayrollFiles)
     EXPECT_EQ(tallwerk({u"--export-xml"_s, u"31.03.2024"_s, u"01.03.2024"_s, u"x.xml"_s}).exitCode, 2);
     EXPECT_EQ(tallwerk({u"--export-xml"_s, u"01.03.2024"_s}).exitCode, 2);
 }
+
+// The month's close does not pay a change the evaluation has not seen: a booking swiped after
+// the evaluation stops both exports with the employee's name, until the day is evaluated
+// or the export is forced.
+TEST_F(EndToEnd, AnExportStopsAtBookingsSwipedAfterTheEvaluationUnlessForced)
+{
+    swipeTheWeek();
+    ASSERT_EQ(sync().exitCode, 0);
+    ASSERT_EQ(tallwerk({u"0"_s, u"04.03.2024"_s, u"08.03.2024"_s}).exitCode, 0);
+    const QDate saturday = kMonday.addDays(5);
+    swipe(kDayShift, "kommt", saturday, "08:00");
+    swipe(kDayShift, "geht", saturday, "10:00");
+    ASSERT_EQ(sync().exitCode, 0);
+
+    const QString textFile = QDir(home.path()).filePath(u"Export.txt"_s);
+    const QString xmlFile = QDir(home.path()).filePath(u"Export.xml"_s);
+    for (const QString& option : {u"--export-lohn"_s, u"--export-xml"_s}) {
+        SCOPED_TRACE(option.toStdString());
+        const QString file = option == u"--export-lohn"_s ? textFile : xmlFile;
+        const Result stopped = tallwerk({option, u"01.03.2024"_s, u"31.03.2024"_s, file});
+        EXPECT_EQ(stopped.exitCode, 1);
+        EXPECT_TRUE(stopped.err.contains(u"Schicht 5001, Eva (101): nicht abgerechnet: 09.03.2024"_s)) << stopped.err.toStdString();
+        EXPECT_FALSE(stopped.err.contains(u"5002"_s)) << "only the employee with the change";
+        EXPECT_FALSE(QFile::exists(file));
+
+        const Result forced = tallwerk({option, u"01.03.2024"_s, u"31.03.2024"_s, file, u"--force"_s});
+        EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+        EXPECT_TRUE(QFile::exists(file));
+    }
+
+    ASSERT_EQ(tallwerk({u"0"_s, u"09.03.2024"_s}).exitCode, 0);
+    const Result text = tallwerk({u"--export-lohn"_s, u"01.03.2024"_s, u"31.03.2024"_s, textFile});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    // 30 rows of the week and Saturday's two hours: what is paid, and the breaks beside it.
+    EXPECT_TRUE(text.out.startsWith(u"31 Zeilen für 3 Mitarbeiter nach %1 geschrieben: 114:00 h bezahlt (Arbeit 114:00 h, "
+                                    "Abwesenheit 0:00 h), Pausen 2:30 h."_s.arg(textFile)))
+        << text.out.toStdString();
+    const Result xml = tallwerk({u"--export-xml"_s, u"01.03.2024"_s, u"31.03.2024"_s, xmlFile});
+    EXPECT_EQ(xml.exitCode, 0) << xml.err.toStdString();
+    EXPECT_TRUE(xml.out.startsWith(u"26 Zeilen für 3 Mitarbeiter"_s)) << xml.out.toStdString();
+}
