@@ -4,11 +4,13 @@
 #include "engine/ergebnisschreiber.h"
 #include "engine/feiertag.h"
 #include "engine/minutenkarte.h"
+#include "engine/zeitmodell.h"
 #include "engine/zeitscheibe.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 class TData;
@@ -78,7 +80,9 @@ private:
     void resetDays();
     int evaluateShifts(bool collect);
     void collectComponents();
-    void selectRulesForBalance();
+    void assignDayRules();
+    // The rules a day is balanced with: those of its first shift, else of its weekday.
+    const TModellRegeln& rulesFor(const QDate& date);
     bool inPeriod(const QDate& date) const { return date >= m_first && date <= m_last; }
     QString employeeName(int employeeId);
     void reportOrphanBookings(const QDate& first, const QDate& last, bool& failure);
@@ -97,12 +101,12 @@ private:
     QDate m_first;
     QDate m_last;
     std::vector<TAbrechnung> m_days;
+    std::map<QDate, TModellRegeln> m_dayRules;
     std::vector<const TZeitscheibeDat*> m_shift;
     size_t m_position = 0;
     TimeMs m_firstBegin = 0;
     TimeMs m_lastGo = 0;
     TimeMs m_shiftBase = 0;
-    TimeMs m_lastShiftBeginInPeriod = tv::kUnset;
     bool m_bookingErrors = false;
     bool m_databaseFailed = false;
     std::vector<TKomponente> m_components;
