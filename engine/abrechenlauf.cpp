@@ -62,7 +62,7 @@ struct TAbrechenlauf::ShiftState
 };
 
 TAbrechenlauf::TAbrechenlauf(TData& data, TZeitmodell& model)
-    : m_data(data), m_model(model), m_bookings(data, model), m_holidays(data.Sql), m_writer(data)
+    : m_data(data), m_model(model), m_bookings(data, model), m_holidays(data), m_writer(data)
 {
 }
 
@@ -591,6 +591,11 @@ bool TAbrechenlauf::RunBatch(int employeeId, const QDate& first, const QDate& la
         anyRun = true;
         failure = failure || m_bookingErrors;
     }
+    // A year evaluated without its holidays gives wrong targets: the batch must not pass.
+    const QList<int> withoutHolidays = m_holidays.YearsWithoutHolidays();
+    failure = failure || std::any_of(withoutHolidays.begin(), withoutHolidays.end(), [&](int year) {
+                  return year >= first.year() && year <= last.year();
+              });
     m_databaseFailed = m_databaseFailed || sql.ErrorCount() != errorsBefore;
     return anyRun && !failure && !m_databaseFailed;
 }

@@ -41,7 +41,8 @@ public:
     bool BookingErrors() const { return m_bookingErrors; }
     // Evaluates one employee (0: every employee) over first..last and commits each
     // employee's results together. True when at least one was run and none had booking
-    // errors, was missing or failed in the database. Every failure and every problem of a
+    // errors, was missing or failed in the database, and every year had its holidays (a
+    // year without them is generated first when the holiday window stored a state). Every failure and every problem of a
     // time model is reported (messages) with the employee's name; the batch goes on with
     // the next employee.
     bool RunBatch(int employeeId, const QDate& first, const QDate& last);

@@ -813,3 +813,37 @@ TEST_F(Abrechenlauf, RunBatchWithoutAnyEmployeeFails)
     EXPECT_FALSE(run.RunBatch(0, kDay, kDay));
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
 }
+
+TEST_F(Abrechenlauf, RunBatchGeneratesAYearWithoutHolidaysOrFailsNamingIt)
+{
+    struct Case { const char* name; QVariant state; bool ok; const char* newYear; MsgKind said; };
+    const Case cases[] = {
+        {"the state the holiday window used", 12, true,
+         "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null", MsgKind::Information},
+        {"no state stored", QVariant(), false,
+         "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null", MsgKind::Error},
+    };
+    const QDate newYear(2027, 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"DELETE FROM FEIERTAG WHERE JAHR = 2027"_s);
+        exec(u"DELETE FROM BASIS"_s);
+        exec(u"INSERT INTO BASIS (BID, BUNDESLAND) VALUES (1, ?)"_s, {c.state});
+        const int employee = addEmployee(addModel(target(8)));
+        t.msgs.clear();
+
+        TZeitmodell zm(t.data->Sql);
+        TAbrechenlauf run(*t.data, zm);
+        EXPECT_EQ(run.RunBatch(employee, newYear, newYear.addDays(3)), c.ok);
+        EXPECT_FALSE(run.DatabaseFailed());
+        EXPECT_EQ(day(employee, newYear).toStdString(), std::string(c.newYear));
+        EXPECT_EQ(day(employee, newYear.addDays(3)).toStdString(),   // Monday
+                  "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null");
+        ASSERT_EQ(t.msgs.entries().size(), 1) << t.msgs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(t.msgs.entries().first().kind, c.said);
+        EXPECT_TRUE(t.msgs.entries().first().text.contains(u"Die Feiertage des Jahres 2027"_s));
+
+        // A second batch of the same run object still fails while the year has no holidays.
+        EXPECT_EQ(run.RunBatch(employee, newYear, newYear), c.ok);
+    }
+}
