@@ -20,6 +20,28 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy"
 // Whole minutes of decimal hours, the fraction cut off.
 int wholeMinutes(double hours) { return static_cast<int>(hours * 60.0); }
 
+// The daily target in minutes, an exact half rounded to the even number.
+int targetMinutes(const TModellRegeln& rules) { return static_cast<int>(std::nearbyint(rules.TGSOLL * 60.0)); }
+
+// A shift runs from a begin (come, wage-type or order begin) to the next go or the end of
+// the list. The first booking of the shift starting at or after `from`; list.size() if none.
+size_t shiftStart(const TZeitscheibeList& list, size_t from)
+{
+    while (from < list.size() && !isBegin(list[from].kind))
+        ++from;
+    return from;
+}
+
+// The position after the last booking of the shift starting at `start`.
+size_t shiftEnd(const TZeitscheibeList& list, size_t start)
+{
+    size_t end = start;
+    while (end < list.size())
+        if (list[end++].kind == kGo)
+            break;
+    return end;
+}
+
 const TimeMs kLastMillisecond = tv::kMsPerDay - 1;
 
 } // namespace
@@ -40,7 +62,7 @@ struct TAbrechenlauf::ShiftState
 };
 
 TAbrechenlauf::TAbrechenlauf(TData& data, TZeitmodell& model)
-    : m_data(data), m_model(model), m_bookings(data, model), m_holidays(data.Sql), m_writer(data)
+    : m_data(data), m_model(model), m_bookings(data, model), m_holidays(data), m_writer(data)
 {
 }
 
@@ -60,12 +82,12 @@ void TAbrechenlauf::PrepareRun(int employeeId, const QDate& first, const QDate& 
     // The employee's standard wage type and cost assignment do not change during a run.
     readEmployeeDefaults();
 
-    const int target = static_cast<int>(std::nearbyint(m_model.Regeln.TGSOLL * 60.0));  // halves to even
+    assignDayRules();
     for (QDate d = first; d <= last; d = d.addDays(1)) {
         TAbrechnung day;
         day.date = d;
         day.weekday = d.dayOfWeek();
-        day.target = day.weekday >= 6 ? 0 : target;
+        day.target = day.weekday >= 6 ? 0 : targetMinutes(rulesFor(d));
         m_holidays.LoadForDate(d);
         if (m_holidays.IsHoliday(d)) {
             day.target = 0;
@@ -98,6 +120,24 @@ void TAbrechenlauf::readAbsences()
             absence.factor = 0;  // refused by the master table; a stored one credits nothing
     }
     sql.IBCloseSelect();
+}
+
+void TAbrechenlauf::assignDayRules()
+{
+    // The rules of a day are those recognised at the first begin of its first shift, cut from
+    // the bookings as the evaluation cuts them, so that they never depend on the period.
+    m_dayRules.clear();
+    const TZeitscheibeList& list = m_bookings.Bookings();
+    for (size_t start = shiftStart(list, 0); start < list.size(); start = shiftStart(list, shiftEnd(list, start))) {
+        const TimeMs firstBegin = list[start].effective;
+        m_dayRules.try_emplace(tv::toDate(firstBegin), m_model.RulesAt(firstBegin));
+    }
+}
+
+const TModellRegeln& TAbrechenlauf::rulesFor(const QDate& date)
+{
+    // A day without a shift has the rules of its weekday.
+    return m_dayRules.try_emplace(date, m_model.RulesOfWeekday(date.dayOfWeek())).first->second;
 }
 
 void TAbrechenlauf::readEmployeeDefaults()
@@ -133,7 +173,6 @@ void TAbrechenlauf::resetDays()
 void TAbrechenlauf::EvaluateRun()
 {
     evaluateShifts(true);
-    selectRulesForBalance();
     Balance();
 }
 
@@ -146,7 +185,6 @@ int TAbrechenlauf::evaluateShifts(bool collect)
 {
     resetDays();
     m_components.clear();
-    m_lastShiftBeginInPeriod = tv::kUnset;
     int shifts = 0;
     while (m_position < m_bookings.Bookings().size()) {
         const size_t start = m_position;
@@ -171,30 +209,17 @@ int TAbrechenlauf::evaluateShifts(bool collect)
     return shifts;
 }
 
-void TAbrechenlauf::selectRulesForBalance()
-{
-    // The limits of the balance are those in force at the first begin of the period's last
-    // shift, not of a shift on the day after it that was evaluated only to see it whole.
-    if (m_lastShiftBeginInPeriod != tv::kUnset)
-        m_model.SelectForTime(m_lastShiftBeginInPeriod);
-}
-
 bool TAbrechenlauf::CollectShift()
 {
     m_shift.clear();
     m_shiftBase = 0;
     const TZeitscheibeList& list = m_bookings.Bookings();
-    while (m_position < list.size() && !isBegin(list[m_position].kind))
-        ++m_position;
+    m_position = shiftStart(list, m_position);
     if (m_position >= list.size())
         return false;
     m_shiftBase = list[m_position].booked;
-    while (m_position < list.size()) {
-        const TZeitscheibeDat& b = list[m_position++];
-        m_shift.push_back(&b);
-        if (b.kind == kGo)
-            break;
-    }
+    for (const size_t end = shiftEnd(list, m_position); m_position < end; ++m_position)
+        m_shift.push_back(&list[m_position]);
     return true;
 }
 
@@ -280,8 +305,6 @@ void TAbrechenlauf::EvaluateShift()
             s.firstBeginSeen = true;
             m_firstBegin = t;
             m_model.SelectForTime(m_firstBegin);
-            if (inPeriod(tv::toDate(m_firstBegin)))
-                m_lastShiftBeginInPeriod = m_firstBegin;
         }
     }
     const TModellRegeln& rules = m_model.Regeln;
@@ -373,7 +396,7 @@ void TAbrechenlauf::DeductFlatBreak()
     TAbrechnung& day = DayRecord(tv::toDate(m_firstBegin));
     if (day.breaks != 0)
         return;
-    const TModellRegeln& r = m_model.Regeln;
+    const TModellRegeln& r = rulesFor(day.date);
     const int thresholds[] = {r.PAUPAUS1SCHWELL, r.PAUPAUS2SCHWELL, r.PAUPAUS3SCHWELL};
     const int lengths[] = {r.PAUPAUS1DAUER, r.PAUPAUS2DAUER, r.PAUPAUS3DAUER};
     int deduction = 0;
@@ -458,7 +481,7 @@ void TAbrechenlauf::balanceDay(TAbrechnung& day, bool approved)
         diff = 0;
     if (diff == 0)
         return;
-    const TModellRegeln& r = m_model.Regeln;
+    const TModellRegeln& r = rulesFor(day.date);
     const double threshold = approved ? r.MIN_UE : r.MIN_GLZ;
     const double cap = approved ? r.MAX_UE : r.MAX_GLZ;
     if (diff > 0 && diff < wholeMinutes(threshold))
@@ -632,6 +655,11 @@ bool TAbrechenlauf::RunBatch(int employeeId, const QDate& first, const QDate& la
         anyRun = true;
         failure = failure || m_bookingErrors;
     }
+    // A year evaluated without its holidays gives wrong targets: the batch must not pass.
+    const QList<int> withoutHolidays = m_holidays.YearsWithoutHolidays();
+    failure = failure || std::any_of(withoutHolidays.begin(), withoutHolidays.end(), [&](int year) {
+                  return year >= first.year() && year <= last.year();
+              });
     m_databaseFailed = m_databaseFailed || sql.ErrorCount() != errorsBefore;
     return anyRun && !failure && !m_databaseFailed;
 }

@@ -4,11 +4,13 @@
 #include "engine/ergebnisschreiber.h"
 #include "engine/feiertag.h"
 #include "engine/minutenkarte.h"
+#include "engine/zeitmodell.h"
 #include "engine/zeitscheibe.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 class TData;
@@ -39,7 +41,8 @@ public:
     bool BookingErrors() const { return m_bookingErrors; }
     // Evaluates one employee (0: every employee) over first..last and commits each
     // employee's results together. True when at least one was run and none had booking
-    // errors, was missing or failed in the database. Every failure and every problem of a
+    // errors, was missing or failed in the database, and every year had its holidays (a
+    // year without them is generated first when the holiday window stored a state). Every failure and every problem of a
     // time model is reported (messages) with the employee's name; the batch goes on with
     // the next employee.
     bool RunBatch(int employeeId, const QDate& first, const QDate& last);
@@ -82,7 +85,9 @@ private:
     void resetDays();
     int evaluateShifts(bool collect);
     void collectComponents();
-    void selectRulesForBalance();
+    void assignDayRules();
+    // The rules a day is balanced with: those of its first shift, else of its weekday.
+    const TModellRegeln& rulesFor(const QDate& date);
     bool inPeriod(const QDate& date) const { return date >= m_first && date <= m_last; }
     QString employeeName(int employeeId);
     void reportOrphanBookings(const QDate& first, const QDate& last, bool& failure);
@@ -104,12 +109,12 @@ private:
     QDate m_fixedToday;
     QDate m_today;
     std::vector<TAbrechnung> m_days;
+    std::map<QDate, TModellRegeln> m_dayRules;
     std::vector<const TZeitscheibeDat*> m_shift;
     size_t m_position = 0;
     TimeMs m_firstBegin = 0;
     TimeMs m_lastGo = 0;
     TimeMs m_shiftBase = 0;
-    TimeMs m_lastShiftBeginInPeriod = tv::kUnset;
     bool m_bookingErrors = false;
     bool m_databaseFailed = false;
     std::vector<TKomponente> m_components;

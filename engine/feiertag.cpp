@@ -1,5 +1,6 @@
 #include "engine/feiertag.h"
 
+#include "database/data.h"
 #include "database/messages.h"
 #include "database/sqlaccess.h"
 #include "database/tquery.h"
@@ -34,7 +35,25 @@ QString HolidaysNotLoadedText(int year)
                          "Bitte initialisieren Sie erst die Feiertage für dieses Jahr.");
 }
 
+QString HolidaysWithoutStateText(int year)
+{
+    return QStringLiteral("Die Feiertage des Jahres ") + QString::number(year)
+        + QStringLiteral(" fehlen und können nicht angelegt werden:\r\n"
+                         "in der Feiertagstabelle ist kein Bundesland gewählt.\r\n"
+                         "Das Jahr wird ohne gesetzliche Feiertage abgerechnet. Bitte initialisieren Sie die Feiertage\r\n"
+                         "im Fenster \"Betriebliche Schließ- und Feiertage\".");
+}
+
+QString HolidaysGeneratedText(int year, int state)
+{
+    return QStringLiteral("Die Feiertage des Jahres %1 fehlten; sie wurden für %2 angelegt.")
+        .arg(year)
+        .arg(FederalStateNames().value(state));
+}
+
 TFeiertag::TFeiertag(TSqlAccess& sql) : m_sql(sql) {}
+
+TFeiertag::TFeiertag(TData& data) : m_sql(data.Sql), m_data(&data) {}
 
 void TFeiertag::LoadYear(int year)
 {
@@ -42,14 +61,47 @@ void TFeiertag::LoadYear(int year)
         return;
     m_loadedYear = year;
     m_readYears.insert(year);
+    if (m_data && !supplyStatutoryHolidays(year))
+        m_yearsWithoutHolidays.insert(year);
     const int rows = m_sql.IBSelect(
         QStringLiteral("SELECT DATUM, SORTDATE, URLAUB, KURZARB, UNBEZ FROM FEIERTAG"
                        " WHERE JAHR = ? AND AKTIV = 1 ORDER BY SORTDATE"),
         {year});
-    if (rows > 0)
+    if (rows > 0) {
         appendRows();
-    else if (m_sql.LastOk())
+    } else if (m_sql.LastOk() && !m_yearsWithoutHolidays.contains(year)) {
         messages().error(HolidaysNotLoadedText(year));
+        m_yearsWithoutHolidays.insert(year);
+    }
+}
+
+// True when the year has its statutory holidays, generated here when it had none; false
+// after the error box that says why not.
+bool TFeiertag::supplyStatutoryHolidays(int year)
+{
+    const int present = CountGeneratedRows(*m_data, year);
+    if (!m_sql.LastOk())
+        return true;  // reported; the reading that follows tells the rest
+    if (present > 0)
+        return true;
+    const int state = StoredFederalState(m_sql);
+    if (state == kNoFederalState) {
+        messages().error(HolidaysWithoutStateText(year));
+        return false;
+    }
+    if (!GenerateHolidayYear(*m_data, year, state)) {
+        messages().error(HolidaysNotLoadedText(year));
+        return false;
+    }
+    messages().info(HolidaysGeneratedText(year, state));
+    return true;
+}
+
+QList<int> TFeiertag::YearsWithoutHolidays() const
+{
+    QList<int> years(m_yearsWithoutHolidays.cbegin(), m_yearsWithoutHolidays.cend());
+    std::sort(years.begin(), years.end());
+    return years;
 }
 
 void TFeiertag::appendRows()

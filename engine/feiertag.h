@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+class TData;
 class TSqlAccess;
 
 // One active holiday or closing day as the evaluation sees it: its date and the three
@@ -25,11 +26,16 @@ struct TFeiertagDat
 class TFeiertag
 {
 public:
+    // Only reads the table.
     explicit TFeiertag(TSqlAccess& sql);
+    // Also generates the statutory holidays of a year that has none before reading it, for
+    // the federal state the holiday window stored (BASIS.BUNDESLAND), and tells so.
+    explicit TFeiertag(TData& data);
 
     // Loads the active holidays of `year` unless that year was read before by this object.
-    // A year without any active row shows the error box once and then has no holidays;
-    // a statement error is reported by the shared SQL operations and loads nothing.
+    // A year without any active row, or without statutory holidays that could not be
+    // generated, shows an error box naming it once and is then evaluated with the holidays
+    // it has; a statement error is reported by the shared SQL operations and loads nothing.
     void LoadYear(int year);
     // LoadYear of the date's year; an invalid date loads nothing.
     void LoadForDate(const QDate& date);
@@ -43,11 +49,16 @@ public:
     int LoadedYear() const { return m_loadedYear; }
     // Every holiday read so far, each year in date order.
     const QList<TFeiertagDat>& Holidays() const { return m_holidays; }
+    // The years read so far that lack holidays (the error box named them), ascending.
+    QList<int> YearsWithoutHolidays() const;
 
 private:
     void appendRows();
+    bool supplyStatutoryHolidays(int year);
 
     TSqlAccess& m_sql;
+    TData* m_data = nullptr;
+    QSet<int> m_yearsWithoutHolidays;
     int m_loadedYear = -1;
     QSet<int> m_readYears;
     QList<TFeiertagDat> m_holidays;
@@ -68,3 +79,7 @@ QList<TFreierTag> ActiveDaysOff(TSqlAccess& sql, int year);
 
 // The error box of a year without any active holiday.
 QString HolidaysNotLoadedText(int year);
+// The error box of a year without statutory holidays when no federal state is stored.
+QString HolidaysWithoutStateText(int year);
+// The note that the statutory holidays of `year` were generated for `state`.
+QString HolidaysGeneratedText(int year, int state);

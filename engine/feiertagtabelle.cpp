@@ -278,3 +278,14 @@ int CountGeneratedRows(TData& data, int year)
 {
     return data.Sql.Ibcount(QStringLiteral("FEIERTAG"), {QStringLiteral("JAHR="), year, QStringLiteral("ART="), kArtGesetzlich});
 }
+
+int StoredFederalState(TSqlAccess& sql)
+{
+    if (sql.IBSelect(QStringLiteral("SELECT BUNDESLAND FROM BASIS WHERE BID = 1")) == 0)
+        return kNoFederalState;
+    const QVariant stored = sql.Query().Value(0, 0);
+    sql.IBCloseSelect();
+    bool isNumber = false;
+    const int state = stored.toInt(&isNumber);
+    return !stored.isNull() && isNumber && state >= 0 && state < kNoFederalState ? state : kNoFederalState;
+}

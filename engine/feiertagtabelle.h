@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TData;
+class TSqlAccess;
 
 // The statutory holidays of a German federal state, and the stored holiday table FEIERTAG:
 // generating a year, entering and deleting the firm's own closing days.
@@ -89,3 +90,7 @@ TDeleteResult DeleteClosingDay(TData& data, int fid);
 // Number of statutory rows (ART 1) of `year`: 0 means the year is not initialised (also
 // after a reported statement error).
 int CountGeneratedRows(TData& data, int year);
+
+// The federal state the holiday window keeps in BASIS.BUNDESLAND; kNoFederalState when none
+// is stored (no BASIS row, an empty or unknown entry) or after a reported statement error.
+int StoredFederalState(TSqlAccess& sql);

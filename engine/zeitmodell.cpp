@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -21,6 +22,11 @@ public:
         return v.isValid() ? v.toDouble() : ifNull;
     }
     int integer(const char* column) const { return value(column).toInt(); }
+    bool filled(const char* column) const { return value(column).isValid(); }
+    bool anyFilled(std::initializer_list<const char*> columns) const
+    {
+        return std::any_of(columns.begin(), columns.end(), [this](const char* c) { return filled(c); });
+    }
     TimeMs time(const char* column, TimeMs ifNull = 0) const { return tv::fromVariant(value(column), ifNull); }
     // A TIME column read as a duration: hours x 60 + minutes, seconds dropped.
     int durationMinutes(const char* column) const { return tv::minuteOfDay(time(column)); }
@@ -31,6 +37,22 @@ private:
     QVariant value(const char* column) const { return m_q.FieldByName(QString::fromLatin1(column)); }
     const TQuery& m_q;
 };
+
+TModelldat::Own dayModelsOwnValues(const Row& r)
+{
+    TModelldat::Own own;
+    own.target = r.filled("TM_SOLLZEIT");
+    own.flexitimeCap = r.filled("TM_GLEIT1MAX");
+    own.overtimeCap = r.filled("TM_UEBERSTMAX");
+    own.rounding = r.anyFilled({"TM_RUNDWERT", "TM_RUNDVON", "TM_RUNDBIS"});
+    own.fixedBreaks = r.anyFilled({"TM_FIXPAUSE1VON", "TM_FIXPAUSE1BIS", "TM_FIXPAUSE2VON", "TM_FIXPAUSE2BIS",
+                                   "TM_FIXPAUSE3VON", "TM_FIXPAUSE3BIS"});
+    own.lumpSums = r.anyFilled({"TM_PAUSPAUS1SCHWELL", "TM_PAUSPAUS1DAUER", "TM_PAUSPAUS2SCHWELL",
+                                "TM_PAUSPAUS2DAUER", "TM_PAUSPAUS3SCHWELL", "TM_PAUSPAUS3DAUER"});
+    own.autoGo = r.anyFilled({"TM_AutoGehen", "TM_AutoGehenBis"});
+    own.autoBreak = r.anyFilled({"TM_AutoPauseVon", "TM_AutoPauseBis"});
+    return own;
+}
 
 TModelldat readDayModel(const Row& r)
 {
@@ -80,6 +102,7 @@ TModelldat readDayModel(const Row& r)
     d.TM_AutoPauseVon = r.time("TM_AutoPauseVon");
     d.TM_AutoPauseBis = r.time("TM_AutoPauseBis");
     d.TM_Plausib = r.flag("TM_Plausib");
+    d.own = dayModelsOwnValues(r);
     return d;
 }
 
@@ -125,41 +148,63 @@ TModellRegeln readWeekRules(const Row& r)
     return g;
 }
 
-// A recognition window compares times of day; an unset end counts as 00:00.
+// A recognition window compares times of day; an unset end counts as 00:00. A day model
+// without any window is recognised all day.
 bool recognises(const TModelldat& d, TimeMs timeOfDay)
 {
+    if (!d.HasRecognitionWindow())
+        return true;
     const TimeMs from = d.TM_SCHICHTVON == tv::kUnset ? 0 : d.TM_SCHICHTVON;
     const TimeMs to = d.TM_SCHICHTBIS == tv::kUnset ? 0 : d.TM_SCHICHTBIS;
     return from <= timeOfDay && timeOfDay <= to;
 }
 
-void applyDayModel(TModellRegeln& g, const TModelldat& d)
+// The day model's own values over the week model's; what it leaves empty stays the week's.
+// Its recognition window is its working-time window; without one, the week's stays.
+TModellRegeln dayRules(const TModellRegeln& week, const TModelldat& d)
 {
-    g.MAX_GLZ = d.TM_GLEIT1MAX;
-    g.MAX_UE = d.TM_UEBERSTMAX;
-    g.TGSOLL = d.TM_SOLLZEIT;
-    g.RDWERT = d.TM_RUNDWERT;
-    g.RDBEG = d.TM_RUNDVON;
-    g.RDEND = d.TM_RUNDBIS;
-    g.FIXPAUSE1VON = d.TM_FIXPAUSE1VON;
-    g.FIXPAUSE1BIS = d.TM_FIXPAUSE1BIS;
-    g.FIXPAUSE2VON = d.TM_FIXPAUSE2VON;
-    g.FIXPAUSE2BIS = d.TM_FIXPAUSE2BIS;
-    g.FIXPAUSE3VON = d.TM_FIXPAUSE3VON;
-    g.FIXPAUSE3BIS = d.TM_FIXPAUSE3BIS;
-    g.PAUPAUS1SCHWELL = d.TM_PAUSPAUS1SCHWELL;
-    g.PAUPAUS2SCHWELL = d.TM_PAUSPAUS2SCHWELL;
-    g.PAUPAUS3SCHWELL = d.TM_PAUSPAUS3SCHWELL;
-    g.PAUPAUS1DAUER = d.TM_PAUSPAUS1DAUER;
-    g.PAUPAUS2DAUER = d.TM_PAUSPAUS2DAUER;
-    g.PAUPAUS3DAUER = d.TM_PAUSPAUS3DAUER;
-    g.AutoGehen = d.TM_AutoGehen;
-    g.AutoGehenBis = d.TM_AutoGehenBis;
-    g.AutoPauseVon = d.TM_AutoPauseVon;
-    g.AutoPauseBis = d.TM_AutoPauseBis;
+    TModellRegeln g = week;
+    if (d.own.flexitimeCap)
+        g.MAX_GLZ = d.TM_GLEIT1MAX;
+    if (d.own.overtimeCap)
+        g.MAX_UE = d.TM_UEBERSTMAX;
+    if (d.own.target)
+        g.TGSOLL = d.TM_SOLLZEIT;
+    if (d.own.rounding) {
+        g.RDWERT = d.TM_RUNDWERT;
+        g.RDBEG = d.TM_RUNDVON;
+        g.RDEND = d.TM_RUNDBIS;
+    }
+    if (d.own.fixedBreaks) {
+        g.FIXPAUSE1VON = d.TM_FIXPAUSE1VON;
+        g.FIXPAUSE1BIS = d.TM_FIXPAUSE1BIS;
+        g.FIXPAUSE2VON = d.TM_FIXPAUSE2VON;
+        g.FIXPAUSE2BIS = d.TM_FIXPAUSE2BIS;
+        g.FIXPAUSE3VON = d.TM_FIXPAUSE3VON;
+        g.FIXPAUSE3BIS = d.TM_FIXPAUSE3BIS;
+    }
+    if (d.own.lumpSums) {
+        g.PAUPAUS1SCHWELL = d.TM_PAUSPAUS1SCHWELL;
+        g.PAUPAUS2SCHWELL = d.TM_PAUSPAUS2SCHWELL;
+        g.PAUPAUS3SCHWELL = d.TM_PAUSPAUS3SCHWELL;
+        g.PAUPAUS1DAUER = d.TM_PAUSPAUS1DAUER;
+        g.PAUPAUS2DAUER = d.TM_PAUSPAUS2DAUER;
+        g.PAUPAUS3DAUER = d.TM_PAUSPAUS3DAUER;
+    }
+    if (d.own.autoGo) {
+        g.AutoGehen = d.TM_AutoGehen;
+        g.AutoGehenBis = d.TM_AutoGehenBis;
+    }
+    if (d.own.autoBreak) {
+        g.AutoPauseVon = d.TM_AutoPauseVon;
+        g.AutoPauseBis = d.TM_AutoPauseBis;
+    }
     g.Plausib = d.TM_Plausib;
-    g.SCHICHTVON = d.TM_SCHICHTVON;
-    g.SCHICHTBIS = d.TM_SCHICHTBIS;
+    if (d.HasRecognitionWindow()) {
+        g.SCHICHTVON = d.TM_SCHICHTVON;
+        g.SCHICHTBIS = d.TM_SCHICHTBIS;
+    }
+    return g;
 }
 
 } // namespace
@@ -240,17 +285,30 @@ void TZeitmodell::LoadDayModels(int weekModelId)
 
 void TZeitmodell::SelectForTime(TimeMs t)
 {
+    if (m_useDayModels)
+        Regeln = RulesAt(t);
+}
+
+TModellRegeln TZeitmodell::RulesAt(TimeMs t) const
+{
     if (!m_useDayModels)
-        return;
+        return WeekDefaults;
     const int weekday = tv::isoWeekday(t);
     const TimeMs timeOfDay = tv::timeOfDay(t);
-    for (const TModelldat& d : m_dayModels) {
-        if (d.TM_WTAG == weekday && recognises(d, timeOfDay)) {
-            applyDayModel(Regeln, d);
-            return;
-        }
-    }
-    Regeln = WeekDefaults;
+    for (const TModelldat& d : m_dayModels)
+        if (d.TM_WTAG == weekday && recognises(d, timeOfDay))
+            return dayRules(WeekDefaults, d);
+    return WeekDefaults;
+}
+
+TModellRegeln TZeitmodell::RulesOfWeekday(int weekday) const
+{
+    if (!m_useDayModels)
+        return WeekDefaults;
+    for (const TModelldat& d : m_dayModels)
+        if (d.TM_WTAG == weekday)
+            return dayRules(WeekDefaults, d);
+    return WeekDefaults;
 }
 
 namespace {

@@ -36,13 +36,26 @@ struct TModellRegeln
 };
 
 // One day model (a TAGESMODELL row): weekday 1..7, shift, the values that replace the week
-// model's when it is selected, and its shift-recognition window.
+// model's when it is selected, and its shift-recognition window. A value left empty (NULL)
+// is read as 0 (times -1 where marked) and is not the day model's own: the week model's
+// value stays in force for it (see Own).
 struct TModelldat
 {
+    // Which of the values the day model sets itself. Rounding, the fixed breaks, the lump
+    // sums, the automatic go and the automatic break are taken as a whole: one filled field
+    // of such a group makes the whole group the day model's, its empty fields counting 0.
+    struct Own
+    {
+        bool target = false, flexitimeCap = false, overtimeCap = false, rounding = false, fixedBreaks = false,
+             lumpSums = false, autoGo = false, autoBreak = false;
+
+        bool operator==(const Own&) const = default;
+    };
+
     int TM_WTAG = 0;
     int TM_SCHICHT = 0;
-    double TM_GLEIT1MAX = 0;      // NULL gives 0
-    double TM_UEBERSTMAX = 0;     // whole hours; NULL gives 0
+    double TM_GLEIT1MAX = 0;
+    double TM_UEBERSTMAX = 0;     // whole hours
     double TM_SOLLZEIT = 0;
     int TM_RUNDWERT = 0;
     TimeMs TM_RUNDVON = 0, TM_RUNDBIS = 0;
@@ -52,8 +65,10 @@ struct TModelldat
     int TM_PAUSPAUS1DAUER = 0, TM_PAUSPAUS2DAUER = 0, TM_PAUSPAUS3DAUER = 0;
     TimeMs TM_AutoGehen = tv::kUnset, TM_AutoGehenBis = 0;
     TimeMs TM_AutoPauseVon = 0, TM_AutoPauseBis = 0;
-    bool TM_Plausib = false;
+    bool TM_Plausib = false;      // never empty: always the day model's own
+    // The recognition window; both ends empty: the whole weekday.
     TimeMs TM_SCHICHTVON = tv::kUnset, TM_SCHICHTBIS = tv::kUnset;
+    Own own;
     // Kept with the day model; the evaluation does not read them.
     TimeMs TM_GLEIT1VON = 0, TM_GLEIT1BIS = 0, TM_KERN1VON = 0, TM_KERN1BIS = 0;
     TimeMs TM_UEBERSTVON = 0, TM_UEBERSTBIS = 0, TM_KARENZVON = 0, TM_KARENZBIS = 0, TM_KARENZWERT = 0;
@@ -61,6 +76,8 @@ struct TModelldat
     int TM_VARPAUS1DAUER = 0, TM_VARPAUS1SCHWELL = 0, TM_VARPAUS2DAUER = 0, TM_VARPAUS2SCHWELL = 0,
         TM_VARPAUS3DAUER = 0, TM_VARPAUS3SCHWELL = 0;
     int TM_VARPAUSRUND = 0;
+
+    bool HasRecognitionWindow() const { return TM_SCHICHTVON != tv::kUnset || TM_SCHICHTBIS != tv::kUnset; }
 };
 
 // The time model in force: the employee's week model valid for a period and, when the
@@ -77,6 +94,12 @@ public:
     void LoadDayModels(int weekModelId);
     // Puts the day model recognised at t, or the week defaults, in force.
     void SelectForTime(TimeMs t);
+    // The rules SelectForTime(t) puts in force, without changing those in force: the day
+    // model recognised at t over the week defaults, or the week defaults alone.
+    TModellRegeln RulesAt(TimeMs t) const;
+    // The rules of a weekday (1 = Monday) seen without a booking: its first day model over
+    // the week defaults, or the week defaults alone.
+    TModellRegeln RulesOfWeekday(int weekday) const;
     // What keeps the model loaded last from working as the clerk meant it, one sentence
     // each: no model for the period, day models switched on but none there, a day model
     // that is never recognised, a fixed break longer than half a day (not deducted).

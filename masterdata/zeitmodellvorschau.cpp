@@ -77,6 +77,11 @@ TModelWindows DayModelWindows(const TRecord& day, const TRecord& week, const QSt
     w.date = dateOfWeekday(day.value(QStringLiteral("TM_WTAG")).toInt());
     w.workFrom = timeOf(day, "TM_SCHICHTVON");
     w.workTo = timeOf(day, "TM_SCHICHTBIS");
+    // Without a recognition window the day model applies all day within the week's window.
+    if (!w.workFrom.isValid() && !w.workTo.isValid()) {
+        w.workFrom = timeOf(week, "WMOD_SCHICHTVON");
+        w.workTo = timeOf(week, "WMOD_SCHICHTBIS");
+    }
     if (piecesOf(w.workFrom, w.workTo).isEmpty()) {
         w.workFrom = timeOf(day, "TM_KERN1VON");
         w.workTo = timeOf(day, "TM_KERN1BIS");
@@ -84,6 +89,10 @@ TModelWindows DayModelWindows(const TRecord& day, const TRecord& week, const QSt
     w.breaks = {{timeOf(day, "TM_FIXPAUSE1VON"), timeOf(day, "TM_FIXPAUSE1BIS")},
                 {timeOf(day, "TM_FIXPAUSE2VON"), timeOf(day, "TM_FIXPAUSE2BIS")},
                 {timeOf(day, "TM_FIXPAUSE3VON"), timeOf(day, "TM_FIXPAUSE3BIS")}};
+    // A day model without any fixed break keeps the week model's.
+    const bool ownBreaks = std::ranges::any_of(w.breaks, [](const auto& b) { return b.first.isValid() || b.second.isValid(); });
+    if (!ownBreaks)
+        w.breaks = WeekModelWindows(week).breaks;
     w.nightFrom = timeOf(week, "WMOD_NACHTBEG");
     w.nightTo = timeOf(week, "WMOD_NACHTEND");
     return w;

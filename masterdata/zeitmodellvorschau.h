@@ -22,8 +22,10 @@ struct TModelWindows
 
 // The week model's working window ("Arbeitszeit"), fixed breaks and night window.
 TModelWindows WeekModelWindows(const TRecord& week);
-// A day model's recognition window (its core time when it has none), its fixed breaks and
-// the night window of its week model. The label is the weekday's name.
+// A day model's recognition window (the week model's working window when it has none, as
+// the evaluation takes it; its core time when that is empty too), its fixed breaks (the
+// week model's when it has none) and the night window of its week model. The label is the
+// weekday's name.
 TModelWindows DayModelWindows(const TRecord& day, const TRecord& week, const QString& weekdayName);
 
 // The working window less the breaks as work (split at the night window into night work),

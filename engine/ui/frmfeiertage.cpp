@@ -410,10 +410,10 @@ void TFrmFeiertage::readBasis()
     m_weekStart->setCurrentIndex(weekStart >= 0 && weekStart < 7 ? weekStart : kDefaultWeekStart);
 }
 
-void TFrmFeiertage::writeBasis()
+void TFrmFeiertage::writeBasis(int state)
 {
-    const QVariantList values = {QStringLiteral("ISTJAHR"), year(), QStringLiteral("BUNDESLAND"),
-                                 m_state->currentIndex(), QStringLiteral("WOCHENTAG"), m_weekStart->currentIndex()};
+    const QVariantList values = {QStringLiteral("ISTJAHR"), year(), QStringLiteral("BUNDESLAND"), state,
+                                 QStringLiteral("WOCHENTAG"), m_weekStart->currentIndex()};
     if (m_basisExists) {
         m_data.Sql.IBUpdate(QStringLiteral("BASIS"), values, {QStringLiteral("BID = "), 1});
     } else {
@@ -481,7 +481,11 @@ void TFrmFeiertage::generate()
     const int key = selectedKey();
     const int shownYear = year();
     m_model.setQuery(nullptr);
-    GenerateHolidayYear(m_data, shownYear, m_tableState);
+    if (GenerateHolidayYear(m_data, shownYear, m_tableState)) {
+        // The evaluation generates a year that has no holidays for the state used here last.
+        writeBasis(m_tableState);
+        m_data.CommitWork(true);
+    }
     openList();
     m_initialised = CountGeneratedRows(m_data, shownYear) > 0;
     applyRights();
@@ -642,7 +646,7 @@ void TFrmFeiertage::closeEvent(QCloseEvent* event)
 {
     if (!m_closed) {
         m_closed = true;
-        writeBasis();
+        writeBasis(m_state->currentIndex());
         m_data.CommitWork(true);
     }
     TBaseForm::closeEvent(event);

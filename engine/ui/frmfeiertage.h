@@ -96,7 +96,8 @@ private:
 // and deletes closing days and switches the flags of single days. Insert, delete and the
 // editing of the flags with regenerating follow the rights bits 2, 4 and 8 of area 9.
 // The window works in the shared transaction; it keeps the year, the federal state and the
-// first day of the week shown in BASIS when it closes.
+// first day of the week shown in BASIS when it closes, and the state it generated a year
+// for as soon as it did (the evaluation generates a missing year for that state).
 class TFrmFeiertage : public TBaseForm
 {
     Q_OBJECT
@@ -142,7 +143,7 @@ private:
     QWidget* createControls();
     void applyRights();
     void readBasis();
-    void writeBasis();
+    void writeBasis(int state);
     void showYear(int year, int month);
     void yearChosen();
     void openList();

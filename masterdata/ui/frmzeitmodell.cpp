@@ -63,6 +63,8 @@ private:
 namespace {
 
 const QString kShiftCaption = QStringLiteral("Schicht ");
+const QString kDayModelHint = QStringLiteral("Ohne Schichterkennung gilt das Tagesmodell für den ganzen Wochentag. "
+                                             "Leere Felder übernehmen die Werte des Wochenmodells.");
 
 // Captions and fields in rows of a group box.
 class FieldRows
@@ -282,6 +284,10 @@ QWidget* TFrmZeitmodell::buildDayPage()
     general.add(QStringLiteral("Kernzeit"), {time(QStringLiteral("TM_KERN1VON")), time(QStringLiteral("TM_KERN1BIS"))});
     general.add(QStringLiteral("Schichterkennung von-bis"),
                 {time(QStringLiteral("TM_SCHICHTVON")), time(QStringLiteral("TM_SCHICHTBIS"))});
+    auto* hint = new QLabel(kDayModelHint, page);
+    hint->setObjectName(QStringLiteral("dayModelHint"));
+    hint->setWordWrap(true);
+    general.addWide(hint);
     general.add(QStringLiteral("Autogehen von-bis"), {time(QStringLiteral("TM_AutoGehen")), time(QStringLiteral("TM_AutoGehenBis"))});
     general.add(QStringLiteral("Autopause von-bis"),
                 {time(QStringLiteral("TM_AutoPauseVon")), time(QStringLiteral("TM_AutoPauseBis"))});

@@ -255,22 +255,27 @@ TEST_F(Abrechenlauf, TheTargetIsRoundedToWholeMinutesHalvesToEven)
     }
 }
 
-TEST_F(Abrechenlauf, WithDayModelsEveryDayGetsTheTargetOfTheDayModelSelectedLast)
+TEST_F(Abrechenlauf, WithDayModelsEveryDayGetsTheTargetOfItsOwnDayModel)
 {
     const QString name = addModel({u"WMOD_ISTAG"_s, 1, u"WMOD_TGSOLL"_s, 4.0});
-    for (const auto& [weekday, hours] : {std::pair{1, 8.0}, std::pair{2, 6.0}})
+    for (const auto& [weekday, hours] : {std::pair{1, 8.0}, std::pair{2, 6.0}, std::pair{3, 7.0}})
         insert(u"TAGESMODELL"_s, {u"TM_ID"_s, m_nextId++, u"WMOD_ID"_s, m_modelId, u"TM_WTAG"_s, weekday, u"TM_SCHICHT"_s, 1,
                                   u"TM_SCHICHTVON"_s, QTime(0, 0), u"TM_SCHICHTBIS"_s, QTime(23, 59, 59),
                                   u"TM_SOLLZEIT"_s, hours, u"TM_GLEIT1MAX"_s, 10.0});
     const int employee = addEmployee(name);
     const QDate monday = kDay.addDays(-1);
     bookAll(employee, "08:00 kommt | 16:00 geht | +1 08:00 kommt | +1 14:00 geht", monday);
-    evaluate(employee, monday, kDay);
-    // The check selects Tuesday's day model last: its 6 hours are the target of both days.
+    evaluate(employee, monday, monday.addDays(3));
+    // Monday and Tuesday by the day model recognised at their come, Wednesday without a
+    // booking by its weekday's, Thursday without a day model by the week model.
     EXPECT_EQ(day(employee, monday).toStdString(),
-              "ist=480 soll=360 ps=0 nacht=0 gleit=120 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00");
+              "ist=480 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00");
     EXPECT_EQ(day(employee, kDay).toStdString(),
               "ist=360 soll=360 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-14:00:00");
+    EXPECT_EQ(day(employee, monday.addDays(2)).toStdString(),
+              "ist=0 soll=420 ps=0 nacht=0 gleit=-420 ue=0 sa=0 so=0 ft=0 null-null");
+    EXPECT_EQ(day(employee, monday.addDays(3)).toStdString(),
+              "ist=0 soll=240 ps=0 nacht=0 gleit=-240 ue=0 sa=0 so=0 ft=0 null-null");
     EXPECT_EQ(modelIdWritten(employee, monday), m_modelId);
 }
 
@@ -392,6 +397,7 @@ TEST_F(AbrechenlaufPeriods, ADayComesOutTheSameAloneInAWeekAndInAMonth)
         QVariantList model;
         const char* bookings;   // days from `first`
         QDate first, last;
+        QList<QVariantList> dayModels = {};
     };
     const QVariantList nightModel = target(8) + night(QTime(22, 0), QTime(6, 0));
     const QVariantList rounded = target(8) + QVariantList{u"WMOD_RDWERT"_s, 5, u"WMOD_RDBEG"_s, QTime(0, 0),
@@ -414,10 +420,22 @@ TEST_F(AbrechenlaufPeriods, ADayComesOutTheSameAloneInAWeekAndInAMonth)
         {"across the year boundary", nightModel,
          "+4 08:00 kommt | +4 16:00 geht | +6 20:00 kommt | +7 04:00 geht | +7 20:00 kommt | +8 04:00 geht",
          QDate(2024, 12, 25), QDate(2025, 1, 5)},
+        {"day models with their own targets and caps, Monday without bookings",
+         target(8) + lumpSums() + QVariantList{u"WMOD_ISTAG"_s, 1, u"WMOD_MAX_GLZ"_s, 1.0},
+         "+1 07:30 kommt | +1 17:00 geht | +4 08:00 kommt | +4 15:30 geht | +7 22:00 kommt | +8 06:00 geht"
+         " | +11 08:00 kommt | +11 14:00 geht",
+         QDate(2024, 3, 4), QDate(2024, 3, 17),
+         {{u"TM_WTAG"_s, 1, u"TM_SCHICHT"_s, 1, u"TM_SOLLZEIT"_s, 7.5},
+          {u"TM_WTAG"_s, 2, u"TM_SCHICHT"_s, 1, u"TM_SCHICHTVON"_s, QTime(0, 0), u"TM_SCHICHTBIS"_s, QTime(23, 59),
+           u"TM_SOLLZEIT"_s, 8.0, u"TM_GLEIT1MAX"_s, 2.0},
+          {u"TM_WTAG"_s, 5, u"TM_SCHICHT"_s, 1, u"TM_SCHICHTVON"_s, QTime(0, 0), u"TM_SCHICHTBIS"_s, QTime(23, 59),
+           u"TM_SOLLZEIT"_s, 6.0, u"TM_PAUSPAUS1SCHWELL"_s, QTime(5, 0), u"TM_PAUSPAUS1DAUER"_s, 20}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int employee = addEmployee(addModel(c.model));
+        for (const QVariantList& columns : c.dayModels)
+            insert(u"TAGESMODELL"_s, QVariantList{u"TM_ID"_s, m_nextId++, u"WMOD_ID"_s, m_modelId} + columns);
         bookAll(employee, c.bookings, c.first);
         evaluate(employee, c.first, c.last);
         const QStringList whole = snapshot(employee, c.first, c.last);
@@ -803,4 +821,38 @@ TEST_F(Abrechenlauf, RunBatchWithoutAnyEmployeeFails)
     TAbrechenlauf run(*t.data, zm);
     EXPECT_FALSE(run.RunBatch(0, kDay, kDay));
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(Abrechenlauf, RunBatchGeneratesAYearWithoutHolidaysOrFailsNamingIt)
+{
+    struct Case { const char* name; QVariant state; bool ok; const char* newYear; MsgKind said; };
+    const Case cases[] = {
+        {"the state the holiday window used", 12, true,
+         "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null", MsgKind::Information},
+        {"no state stored", QVariant(), false,
+         "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null", MsgKind::Error},
+    };
+    const QDate newYear(2027, 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"DELETE FROM FEIERTAG WHERE JAHR = 2027"_s);
+        exec(u"DELETE FROM BASIS"_s);
+        exec(u"INSERT INTO BASIS (BID, BUNDESLAND) VALUES (1, ?)"_s, {c.state});
+        const int employee = addEmployee(addModel(target(8)));
+        t.msgs.clear();
+
+        TZeitmodell zm(t.data->Sql);
+        TAbrechenlauf run(*t.data, zm);
+        EXPECT_EQ(run.RunBatch(employee, newYear, newYear.addDays(3)), c.ok);
+        EXPECT_FALSE(run.DatabaseFailed());
+        EXPECT_EQ(day(employee, newYear).toStdString(), std::string(c.newYear));
+        EXPECT_EQ(day(employee, newYear.addDays(3)).toStdString(),   // Monday
+                  "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null");
+        ASSERT_EQ(t.msgs.entries().size(), 1) << t.msgs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(t.msgs.entries().first().kind, c.said);
+        EXPECT_TRUE(t.msgs.entries().first().text.contains(u"Die Feiertage des Jahres 2027"_s));
+
+        // A second batch of the same run object still fails while the year has no holidays.
+        EXPECT_EQ(run.RunBatch(employee, newYear, newYear), c.ok);
+    }
 }

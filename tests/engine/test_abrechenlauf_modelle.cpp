@@ -1,6 +1,7 @@
-// The evaluation run driven by day models (the break, lump sums and limits of the shift
-// recognised at its first begin), lump sums without a threshold, and what the batch reports
-// about time models that cannot work as the clerk meant them.
+// The evaluation run driven by day models (each day's target, breaks, lump sums and limits
+// from the day model recognised at its first begin, empty fields as the week model's), lump
+// sums without a threshold, and what the batch reports about time models that cannot work
+// as the clerk meant them.
 
 #include "tests/support/abrechenlauffixture.h"
 
@@ -26,7 +27,7 @@ QVariantList allDay(int weekday, double targetHours)
     return dayModel(weekday, 1, QTime(0, 0), QTime(23, 59, 59), targetHours);
 }
 QVariantList dayFixedBreak(QTime from, QTime to) { return {u"TM_FIXPAUSE1VON"_s, from, u"TM_FIXPAUSE1BIS"_s, to}; }
-QVariantList dayLumpSum(const QVariant& threshold, int minutes)
+QVariantList dayLumpSum(const QVariant& threshold, const QVariant& minutes)
 {
     return {u"TM_PAUSPAUS1SCHWELL"_s, threshold, u"TM_PAUSPAUS1DAUER"_s, minutes};
 }
@@ -110,7 +111,7 @@ TEST_F(AbrechenlaufModelle, TheFixedBreakIsTheOneOfTheDayModelRecognisedAtTheFir
          {dayModel(1, 1, QTime(18, 0), QTime(23, 59, 59), 7.5) + dayFixedBreak(QTime(23, 45), QTime(0, 15))},
          "20:00 kommt | +1 04:00 geht",
          {"ist=225 soll=450 ps=15 nacht=0 gleit=-225 ue=0 sa=0 so=0 ft=0 20:00:00-23:59:59",
-          "ist=225 soll=450 ps=15 nacht=0 gleit=-225 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00"},
+          "ist=225 soll=480 ps=15 nacht=0 gleit=-255 ue=0 sa=0 so=0 ft=0 00:00:00-04:00:00"},
          "04.03 20:00-23:45 03:45:00 la0 st1 | 04.03 23:45-05.03 00:00 00:15:00 la0 st2"
          " | 05.03 00:00-00:15 00:15:00 la0 st2 | 05.03 00:15-04:00 03:45:00 la0 st1"},
         {"a day model's break with begin and end swapped is not deducted, nor the week model's",
@@ -175,8 +176,8 @@ TEST_F(AbrechenlaufModelle, AWeekModelsLumpSumWithoutThresholdAppliesFromTheFirs
 
 TEST_F(AbrechenlaufModelle, AnEmployeesTargetDoesNotDependOnTheEmployeeEvaluatedBefore)
 {
-    // Monday's day model sets 6 hours; the week model 8. The second employee has no booking,
-    // so no day model is recognised for him: he keeps the week values.
+    // Monday's day model sets 6 hours; the week model 8. The second employee has no booking:
+    // his Monday takes the first day model of the weekday all the same.
     const QString model = addModelWithDays(
         target(8) + QVariantList{u"WMOD_ISTAG"_s, 1},
         {{u"TM_WTAG"_s, 1, u"TM_SCHICHT"_s, 1, u"TM_SCHICHTVON"_s, QTime(0, 0), u"TM_SCHICHTBIS"_s, QTime(23, 59, 59),
@@ -186,7 +187,7 @@ TEST_F(AbrechenlaufModelle, AnEmployeesTargetDoesNotDependOnTheEmployeeEvaluated
     bookAll(worker, "08:00 kommt | 16:00 geht", kMonday);
     evaluate(absent, kMonday, kMonday);
     const std::string alone = day(absent, kMonday).toStdString();
-    EXPECT_EQ(alone, "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null");
+    EXPECT_EQ(alone, "ist=0 soll=360 ps=0 nacht=0 gleit=-360 ue=0 sa=0 so=0 ft=0 null-null");
 
     TZeitmodell zm(t.data->Sql);
     TAbrechenlauf run(*t.data, zm);
@@ -197,37 +198,131 @@ TEST_F(AbrechenlaufModelle, AnEmployeesTargetDoesNotDependOnTheEmployeeEvaluated
 }
 
 // ---------------------------------------------------------------------------------------------
-// Flexitime and overtime caps of the period's last shift
+// Flexitime and overtime caps: each day its own
 
-TEST_F(AbrechenlaufModelle, TheCapsOfTheDayModelOfThePeriodsLastShiftApplyToEveryDay)
+TEST_F(AbrechenlaufModelle, EachDayIsCappedByItsOwnDayModelAnEmptyCapByTheWeekModels)
 {
-    // The week model's own caps would let every difference below through.
-    const QVariantList week = kWithDayModels + target(8) + QVariantList{u"WMOD_MAX_GLZ"_s, 3.0, u"WMOD_MAX_UE"_s, 3.0};
+    // The week model's own caps: 1 hour of flexitime, 3 of overtime.
+    const QVariantList week = kWithDayModels + target(8) + QVariantList{u"WMOD_MAX_GLZ"_s, 1.0, u"WMOD_MAX_UE"_s, 3.0};
     const char* const plus90TwoDays = "08:00 kommt | 17:30 geht | +1 08:00 kommt | +1 17:30 geht";
     runAll({
-        {"flexitime: Tuesday's half hour caps Monday too", week,
+        {"flexitime: Monday's two hours, Tuesday's half hour", week,
          {allDay(1, 8) + dayCaps(2.0, 2), allDay(2, 8) + dayCaps(0.5, 2)}, plus90TwoDays,
-         {"ist=570 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00",
-          "ist=570 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00"}},
-        {"flexitime: Tuesday's two hours free Monday from its half hour", week,
-         {allDay(1, 8) + dayCaps(0.5, 2), allDay(2, 8) + dayCaps(2.0, 2)}, plus90TwoDays,
          {"ist=570 soll=480 ps=0 nacht=0 gleit=90 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00",
+          "ist=570 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00"}},
+        {"flexitime: Monday's half hour, Tuesday's two hours", week,
+         {allDay(1, 8) + dayCaps(0.5, 2), allDay(2, 8) + dayCaps(2.0, 2)}, plus90TwoDays,
+         {"ist=570 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00",
           "ist=570 soll=480 ps=0 nacht=0 gleit=90 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00"}},
         {"a shift on the day after the period does not choose the caps", week,
          {allDay(1, 8) + dayCaps(2.0, 2), allDay(2, 8) + dayCaps(0.5, 2)}, plus90TwoDays,
          {"ist=570 soll=480 ps=0 nacht=0 gleit=90 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00"}},
-        {"a NULL flexitime cap takes every plus, never a minus", week,
-         {allDay(1, 8) + dayCaps(QVariant(), 2), allDay(2, 8) + dayCaps(QVariant(), 2)}, "08:00 kommt | 17:30 geht | +1 08:00 kommt | +1 15:00 geht",
-         {"ist=570 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00",
+        {"an empty flexitime cap is the week model's, and never touches a minus", week,
+         {allDay(1, 8) + dayCaps(QVariant(), 2), allDay(2, 8) + dayCaps(QVariant(), 2), allDay(3, 8)},
+         "08:00 kommt | 16:30 geht | +1 08:00 kommt | +1 17:30 geht | +2 08:00 kommt | +2 15:00 geht",
+         {"ist=510 soll=480 ps=0 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00",
+          "ist=570 soll=480 ps=0 nacht=0 gleit=60 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00",
           "ist=420 soll=480 ps=0 nacht=0 gleit=-60 ue=0 sa=0 so=0 ft=0 08:00:00-15:00:00"}},
-        {"approved overtime: Tuesday's one hour caps Monday too", week,
+        {"a cap of 0 entered is a cap of its own", week, {allDay(1, 8) + dayCaps(0.0, 2)}, "08:00 kommt | 17:30 geht",
+         {"ist=570 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00"}},
+        {"approved overtime: Monday's two hours, Tuesday's one", week,
          {allDay(1, 8) + dayCaps(3.0, 2), allDay(2, 8) + dayCaps(3.0, 1)}, plus90TwoDays,
-         {"ist=570 soll=480 ps=0 nacht=0 gleit=0 ue=60 sa=0 so=0 ft=0 08:00:00-17:30:00",
+         {"ist=570 soll=480 ps=0 nacht=0 gleit=0 ue=90 sa=0 so=0 ft=0 08:00:00-17:30:00",
           "ist=570 soll=480 ps=0 nacht=0 gleit=0 ue=60 sa=0 so=0 ft=0 08:00:00-17:30:00"},
          nullptr, true},
-        {"approved overtime: a NULL overtime cap gives none", week, {allDay(1, 8) + dayCaps(3.0, QVariant())},
-         "08:00 kommt | 17:30 geht",
-         {"ist=570 soll=480 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-17:30:00"}, nullptr, true},
+        {"approved overtime: an empty overtime cap is the week model's", week,
+         {allDay(1, 8) + dayCaps(3.0, QVariant())}, "08:00 kommt | 19:30 geht",
+         {"ist=690 soll=480 ps=0 nacht=0 gleit=0 ue=180 sa=0 so=0 ft=0 08:00:00-19:30:00"}, nullptr, true},
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Each day its own model, whatever the period
+
+TEST_F(AbrechenlaufModelle, GleitzeitInDecemberGivesTheSameDaysAsAMonthAndDayByDay)
+{
+    // Monday to Thursday 8 hours, Friday 6, every day model recognised from 00:00 to 23:59 and
+    // leaving caps and breaks empty: the week model's lump sums (30 minutes from 6 hours, 15
+    // more from 9) and its flexitime cap of 1 hour count.
+    const QDate first(2024, 12, 1);
+    const QDate last(2024, 12, 31);
+    holiday(QDate(2024, 12, 25), u"1. Weihnachtstag"_s);
+    holiday(QDate(2024, 12, 26), u"2. Weihnachtstag"_s);
+    QList<QVariantList> gleitzeit;
+    for (int weekday = 1; weekday <= 5; ++weekday)
+        gleitzeit << dayModel(weekday, 1, QTime(0, 0), QTime(23, 59), weekday == 5 ? 6.0 : 8.0);
+    const int employee =
+        addEmployee(addModelWithDays(kWithDayModels + target(7) + lumpSums() + QVariantList{u"WMOD_MAX_GLZ"_s, 1.0},
+                                     gleitzeit));
+    // Monday to Thursday 8:50 present (8:20 worked), Friday 7 hours (6:30), Thursday the 12th
+    // 10 hours (9:15 worked, capped), nothing on Christmas Eve.
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        const int weekday = d.dayOfWeek();
+        if (weekday >= 6 || d == QDate(2024, 12, 24) || d == QDate(2024, 12, 25) || d == QDate(2024, 12, 26))
+            continue;
+        const char* const shift = weekday == 5 ? "08:00 kommt | 15:00 geht"
+                                  : d.day() == 12 ? "07:00 kommt | 17:00 geht"
+                                                  : "08:00 kommt | 16:50 geht";
+        bookAll(employee, shift, d);
+    }
+
+    evaluate(employee, first, last);
+    QStringList month;
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        month << d.toString(u"dd.MM. "_s) + day(employee, d);
+    const std::pair<QDate, const char*> expected[] = {
+        {QDate(2024, 12, 2), "ist=500 soll=480 ps=30 nacht=0 gleit=20 ue=0 sa=0 so=0 ft=0 08:00:00-16:50:00"},
+        {QDate(2024, 12, 5), "ist=500 soll=480 ps=30 nacht=0 gleit=20 ue=0 sa=0 so=0 ft=0 08:00:00-16:50:00"},
+        {QDate(2024, 12, 6), "ist=390 soll=360 ps=30 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-15:00:00"},
+        {QDate(2024, 12, 7), "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null"},
+        {QDate(2024, 12, 12), "ist=555 soll=480 ps=45 nacht=0 gleit=60 ue=0 sa=0 so=0 ft=0 07:00:00-17:00:00"},
+        {QDate(2024, 12, 24), "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null"},
+        {QDate(2024, 12, 25), "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null"},
+        {QDate(2024, 12, 27), "ist=390 soll=360 ps=30 nacht=0 gleit=30 ue=0 sa=0 so=0 ft=0 08:00:00-15:00:00"},
+        {QDate(2024, 12, 30), "ist=500 soll=480 ps=30 nacht=0 gleit=20 ue=0 sa=0 so=0 ft=0 08:00:00-16:50:00"},
+    };
+    for (const auto& [date, text] : expected)
+        EXPECT_EQ(month[first.daysTo(date)].toStdString(), date.toString(u"dd.MM. "_s).toStdString() + text);
+
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        evaluate(employee, d, d);
+        EXPECT_EQ((d.toString(u"dd.MM. "_s) + day(employee, d)).toStdString(), month[first.daysTo(d)].toStdString())
+            << "evaluated alone";
+    }
+}
+
+TEST_F(AbrechenlaufModelle, ADayModelWithoutRecognitionWindowAppliesToItsWholeWeekday)
+{
+    // The week model's working window 06:00-20:00 stays in force for a day model without one.
+    const QVariantList week = kWithDayModels + target(8) + window(QTime(6, 0), QTime(20, 0));
+    const QVariantList mondayWithoutWindow{u"TM_WTAG"_s, 1, u"TM_SCHICHT"_s, 1, u"TM_SOLLZEIT"_s, 6.0};
+    runAll({
+        {"a day shift", week, {mondayWithoutWindow}, "08:00 kommt | 16:00 geht",
+         {"ist=480 soll=360 ps=0 nacht=0 gleit=120 ue=0 sa=0 so=0 ft=0 08:00:00-16:00:00"},
+         "04.03 08:00-16:00 08:00:00 la0 st1"},
+        {"an early come, cut by the week's window", week, {mondayWithoutWindow}, "05:00 kommt | 13:00 geht",
+         {"ist=420 soll=360 ps=0 nacht=0 gleit=60 ue=0 sa=0 so=0 ft=0 06:00:00-13:00:00"},
+         "04.03 06:00-13:00 07:00:00 la0 st1"},
+        {"a late come in the evening", week, {mondayWithoutWindow}, "18:00 kommt | 19:30 geht",
+         {"ist=90 soll=360 ps=0 nacht=0 gleit=-270 ue=0 sa=0 so=0 ft=0 18:00:00-19:30:00"},
+         "04.03 18:00-19:30 01:30:00 la0 st1"},
+        {"no booking", week, {mondayWithoutWindow}, "",
+         {"ist=0 soll=360 ps=0 nacht=0 gleit=-360 ue=0 sa=0 so=0 ft=0 null-null"}, ""},
+    });
+}
+
+TEST_F(AbrechenlaufModelle, EmptyBreakFieldsOfADayModelKeepTheWeekModelsBreaks)
+{
+    const QVariantList week = kWithDayModels + target(8) + lumpSums() + QVariantList{u"WMOD_MAX_GLZ"_s, 2.0};
+    runAll({
+        {"8:30 present: 8:00 worked and the week model's 30 minutes; 10 hours: both lump sums", week, {allDay(1, 8), allDay(2, 8)},
+         "08:00 kommt | 16:30 geht | +1 08:00 kommt | +1 18:00 geht",
+         {"ist=480 soll=480 ps=30 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00",
+          "ist=555 soll=480 ps=45 nacht=0 gleit=75 ue=0 sa=0 so=0 ft=0 08:00:00-18:00:00"}},
+        {"the week model's fixed break", kWithDayModels + target(8) + fixedBreak(QTime(12, 0), QTime(12, 30)),
+         {allDay(1, 8) + dayLumpSum(QVariant(), QVariant())}, "08:00 kommt | 16:30 geht",
+         {"ist=480 soll=480 ps=30 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 08:00:00-16:30:00"},
+         "04.03 08:00-12:00 04:00:00 la0 st1 | 04.03 12:00-12:30 00:30:00 la0 st2 | 04.03 12:30-16:30 04:00:00 la0 st1"},
     });
 }
 

@@ -559,6 +559,87 @@ TEST_F(StoredHolidays, AYearWithoutActiveRowsIsReportedOnce)
     EXPECT_TRUE(holidays.IsHoliday(QDate(2024, 1, 1)));
 }
 
+// ---------------------------------------------------------------------------------------
+// A year without statutory holidays met by the lookup of an evaluation
+
+TEST_F(StoredHolidays, AMissingYearIsGeneratedForTheStoredStateOrNamedAsMissing)
+{
+    struct Case
+    {
+        const char* name;
+        bool basisRow;
+        QVariant state;            // BASIS.BUNDESLAND
+        bool closingDay;           // a closing day of the year is there before
+        bool generated;
+    };
+    const Case cases[] = {
+        {"Sachsen stored", true, kSachsen, false, true},
+        {"a closing day alone does not make the year", true, kSachsen, true, true},
+        {"no BASIS row", false, {}, false, false},
+        {"the empty state entry", true, kNoFederalState, false, false},
+        {"no state stored", true, QVariant(), true, false},
+        {"an index that names no state", true, 99, false, false},
+    };
+    const QDate newYear(2027, 1, 1);
+    const QDate bussUndBettag(2027, 11, 17);   // active in Sachsen only
+    const QDate inventur(2027, 12, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql().IBDelete(QStringLiteral("FEIERTAG"), {QStringLiteral("JAHR="), 2027});
+        sql().IBDelete(QStringLiteral("BASIS"), {QStringLiteral("BID="), 1});
+        if (c.basisRow)
+            sql().IBInsert(QStringLiteral("BASIS"), {QStringLiteral("BID"), 1, QStringLiteral("BUNDESLAND"), c.state});
+        t.data->CommitWork(true);
+        if (c.closingDay)
+            closingDay(QStringLiteral("Inventur"), inventur, true);
+        t.msgs.clear();
+
+        TFeiertag holidays(*t.data);
+        holidays.LoadYear(2027);
+        holidays.LoadForDate(newYear);
+
+        EXPECT_EQ(rows(2027, kArtGesetzlich), c.generated ? HolidayTableSize(2027) : 0);
+        EXPECT_EQ(rows(2027, kArtSchliesstag), c.closingDay ? 1 : 0);
+        EXPECT_EQ(holidays.IsHoliday(newYear), c.generated);
+        EXPECT_EQ(holidays.IsHoliday(bussUndBettag), c.generated);
+        EXPECT_EQ(holidays.IsHoliday(inventur), c.closingDay);
+        ASSERT_EQ(t.msgs.entries().size(), 1) << t.msgs.texts().join(QLatin1Char('\n')).toStdString();
+        const ScriptedMessages::Entry& said = t.msgs.entries().first();
+        if (c.generated) {
+            EXPECT_EQ(said.kind, MsgKind::Information);
+            EXPECT_EQ(said.text, QStringLiteral("Die Feiertage des Jahres 2027 fehlten; sie wurden für Sachsen angelegt."));
+            EXPECT_TRUE(holidays.YearsWithoutHolidays().isEmpty());
+        } else {
+            EXPECT_EQ(said.kind, MsgKind::Error);
+            EXPECT_EQ(said.text, HolidaysWithoutStateText(2027));
+            EXPECT_TRUE(said.text.startsWith(QStringLiteral("Die Feiertage des Jahres 2027 fehlen")));
+            EXPECT_EQ(holidays.YearsWithoutHolidays(), QList<int>{2027});
+        }
+    }
+}
+
+TEST_F(StoredHolidays, AYearWithItsStatutoryRowsIsNeverGeneratedAgain)
+{
+    generate(2027, kSachsen);
+    sql().IBUpdate(QStringLiteral("FEIERTAG"), {QStringLiteral("AKTIV"), 0},
+                   {QStringLiteral("JAHR="), 2027, QStringLiteral("BEZ="), QStringLiteral("Neujahr")});
+    sql().IBInsert(QStringLiteral("BASIS"), {QStringLiteral("BID"), 1, QStringLiteral("BUNDESLAND"), kBerlin});
+    t.data->CommitWork(true);
+
+    TFeiertag holidays(*t.data);
+    holidays.LoadYear(2027);
+    EXPECT_FALSE(holidays.IsHoliday(QDate(2027, 1, 1)));   // switched off by the clerk, not generated again
+    EXPECT_FALSE(holidays.IsHoliday(QDate(2027, 3, 8)));   // Frauentag: Berlin's, not Sachsen's
+    EXPECT_TRUE(holidays.IsHoliday(QDate(2027, 11, 17)));
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << t.msgs.texts().join(QLatin1Char('\n')).toStdString();
+
+    // The lookup that only reads never generates, whatever state is stored.
+    TFeiertag reading(sql());
+    reading.LoadYear(2028);
+    EXPECT_EQ(rows(2028, kArtGesetzlich), 0);
+    EXPECT_EQ(t.msgs.texts(), QStringList{HolidaysNotLoadedText(2028)});
+}
+
 } // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 // flags in the list, the rights of the holiday area, the day's label and BASIS on close.
 
 #include "widgets/datetimefield.h"
+#include "engine/feiertag.h"
 #include "engine/feiertagtabelle.h"
 #include "engine/ui/frmfeiertage.h"
 #include "database/userdata.h"
@@ -678,6 +679,26 @@ TEST_F(FrmFeiertage, ClosingInsertsBasisThenUpdatesIt)
     data().RollbackWork();
     EXPECT_EQ(basis(), (QList<QVariantList>{{1, kThisYear, 16, 6}}));
     EXPECT_TRUE(t.msgs.texts().isEmpty()) << joined(t.msgs.texts());
+}
+
+TEST_F(FrmFeiertage, GeneratingAYearKeepsItsStateForTheEvaluationAtOnce)
+{
+    generate(kThisYear);
+    auto window = open();
+    window->stateBox()->setCurrentIndex(12);
+    t.msgs.answer(MsgButton::Yes);
+    QTest::keyClick(window->yearBox(), Qt::Key_Down);   // not initialised: generated for Sachsen
+    ASSERT_EQ(count(kThisYear + 1, 1), HolidayTableSize(kThisYear + 1));
+    data().RollbackWork();   // generating committed
+    EXPECT_EQ(basis(), (QList<QVariantList>{{1, kThisYear + 1, 12, 1}}));
+
+    // An evaluation meeting a year without holidays generates it for that state.
+    t.msgs.clear();
+    TFeiertag holidays(data());
+    holidays.LoadYear(kThisYear + 2);
+    EXPECT_EQ(t.msgs.texts(), QStringList{HolidaysGeneratedText(kThisYear + 2, 12)});
+    EXPECT_EQ(count(kThisYear + 2, 1), HolidayTableSize(kThisYear + 2));
+    EXPECT_TRUE(holidays.YearsWithoutHolidays().isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The time model over a real database: loading the week model valid for a period, the NULL
 // rules of its columns, the name cache, the day models and which of their values replace the
-// week values when SelectForTime recognises a shift.
+// week values when SelectForTime recognises a shift (an empty one never does).
 
 #include "database/fbstatement.h"
 #include "database/timevalue.h"
@@ -581,13 +581,15 @@ TEST_F(Zeitmodell, TheRecognitionWindowComparesTimesOfDayWithNullAsMidnight)
         {{}, QTime(10, 0), 9, 59, 0, true},
         {{}, QTime(10, 0), 10, 0, 0, true},
         {{}, QTime(10, 0), 10, 0, 1, false},
-        // A NULL end: only 00:00 itself, and only with a start of NULL or 00:00.
+        // A NULL end: only 00:00 itself, and only with a start of 00:00.
         {QTime(0, 0), {}, 0, 0, 0, true},
         {QTime(0, 0), {}, 0, 0, 1, false},
         {QTime(0, 0), {}, 8, 0, 0, false},
-        {{}, {}, 0, 0, 0, true},
-        {{}, {}, 12, 0, 0, false},
         {QTime(8, 0), {}, 8, 0, 0, false},
+        // No window at all: the whole weekday.
+        {{}, {}, 0, 0, 0, true},
+        {{}, {}, 12, 0, 0, true},
+        {{}, {}, 23, 59, 59, true},
         {QTime(8, 0), {}, 0, 0, 0, false},
         // A set start with a set end, both ends included.
         {QTime(8, 0), QTime(8, 0), 8, 0, 0, true},
@@ -606,7 +608,8 @@ TEST_F(Zeitmodell, TheRecognitionWindowComparesTimesOfDayWithNullAsMidnight)
         zm.SelectForTime(at(kMonday, c.h, c.m, c.s));
         EXPECT_EQ(zm.Regeln.TGSOLL, c.matches ? 4.0 : 8.0);
         if (c.matches) {
-            // The window itself comes into force, NULL as not set.
+            // The window itself comes into force, NULL as not set; without any window the
+            // week model's, which has none here.
             EXPECT_EQ(zm.Regeln.SCHICHTVON, c.from.isValid() ? tv::fromTime(c.from.toTime()) : tv::kUnset);
             EXPECT_EQ(zm.Regeln.SCHICHTBIS, c.to.isValid() ? tv::fromTime(c.to.toTime()) : tv::kUnset);
         }
@@ -694,30 +697,89 @@ TEST_F(Zeitmodell, ASelectedDayModelReplacesOnlyItsOwnRules)
     EXPECT_EQ(zm.Regeln, fullWeekRules());
 }
 
-TEST_F(Zeitmodell, NullDayColumnsGiveZeroCapsAndNoAutomaticGo)
+TEST_F(Zeitmodell, EmptyDayColumnsLeaveTheWeekModelsValuesInForce)
 {
-    const int id = addWeekModel(u"TagNull"_s, QDate(2024, 1, 1), {},
-                                {u"WMOD_ISTAG"_s, 1, u"WMOD_MIN_GLZ"_s, 1.5, u"WMOD_MAX_GLZ"_s, 5.0,
-                                 u"WMOD_MIN_UE"_s, 0.25, u"WMOD_MAX_UE"_s, 10.0, u"WMOD_TGSOLL"_s, 8.0,
-                                 u"WMOD_RDWERT"_s, 5, u"WMOD_RDBEG"_s, QTime(6, 0), u"WMOD_AutoGehen"_s, QTime(18, 0),
-                                 u"WMOD_Plausib"_s, 1, u"WMOD_SCHICHTVON"_s, QTime(6, 0),
-                                 u"WMOD_SCHICHTBIS"_s, QTime(20, 0)});
+    const int id = addWeekModel(u"TagLeer"_s, QDate(2024, 1, 1), {}, fullWeekColumns(1));
+    // Monday: only a recognition window. Tuesday: only a target, no window.
     addDayModel(id, 1, 1, {u"TM_SCHICHTVON"_s, QTime(0, 0), u"TM_SCHICHTBIS"_s, QTime(23, 59, 59)});
-    addDayModel(id, 2, 1, {});
+    addDayModel(id, 2, 1, {u"TM_SOLLZEIT"_s, 6.0});
+    // Wednesday: one field of each group, the rest of the group empty; caps of 0 entered.
+    addDayModel(id, 3, 1,
+                {u"TM_GLEIT1MAX"_s, 0.0, u"TM_UEBERSTMAX"_s, 0, u"TM_RUNDWERT"_s, 10, u"TM_FIXPAUSE2VON"_s, QTime(12, 15),
+                 u"TM_PAUSPAUS2DAUER"_s, 20, u"TM_AutoGehenBis"_s, QTime(22, 0), u"TM_AutoPauseBis"_s, QTime(13, 0)});
 
     TZeitmodell zm(sql());
-    ASSERT_FALSE(zm.LoadWeekModel(u"TagNull"_s, kMarch1, kMarch31));
-    const TModellRegeln week = zm.Regeln;
+    ASSERT_FALSE(zm.LoadWeekModel(u"TagLeer"_s, kMarch1, kMarch31));
+    ASSERT_EQ(zm.Regeln, fullWeekRules());
 
-    // A cap of 0 hours is in force, not the absence of a cap (-1).
+    // The plausibility switch has no empty state: the day model's always counts.
+    TModellRegeln monday = fullWeekRules();
+    monday.Plausib = false;
+    monday.SCHICHTVON = hms(0, 0);
+    monday.SCHICHTBIS = hms(23, 59, 59);
     zm.SelectForTime(at(kMonday, 10, 0));
-    EXPECT_EQ(zm.Regeln, rules(1.5, 0, 0.25, 0, 0, tv::kUnset, hms(0, 0), hms(23, 59, 59)));
+    EXPECT_EQ(zm.Regeln, monday);
 
-    zm.SelectForTime(at(kTuesday, 0, 0));
-    EXPECT_EQ(zm.Regeln, rules(1.5, 0, 0.25, 0, 0, tv::kUnset, tv::kUnset, tv::kUnset));
+    // Recognised all day, the week model's working window kept.
+    TModellRegeln tuesday = fullWeekRules();
+    tuesday.TGSOLL = 6.0;
+    tuesday.Plausib = false;
+    for (TimeMs t : {at(kTuesday, 0, 0), at(kTuesday, 4, 0), at(kTuesday, 23, 59, 59)}) {
+        zm.SelectForTime(t);
+        EXPECT_EQ(zm.Regeln, tuesday);
+    }
 
-    zm.SelectForTime(at(kTuesday, 0, 1));
-    EXPECT_EQ(zm.Regeln, week);
+    // A group with one field filled is the day model's, its empty fields 0 (-1 for the
+    // automatic go); a cap of 0 entered is a cap.
+    TModellRegeln wednesday = fullWeekRules();
+    wednesday.MAX_GLZ = 0;
+    wednesday.MAX_UE = 0;
+    wednesday.RDWERT = 10;
+    wednesday.RDBEG = wednesday.RDEND = 0;
+    wednesday.FIXPAUSE1VON = wednesday.FIXPAUSE1BIS = wednesday.FIXPAUSE2BIS = 0;
+    wednesday.FIXPAUSE3VON = wednesday.FIXPAUSE3BIS = 0;
+    wednesday.FIXPAUSE2VON = hms(12, 15);
+    wednesday.PAUPAUS1SCHWELL = wednesday.PAUPAUS2SCHWELL = wednesday.PAUPAUS3SCHWELL = 0;
+    wednesday.PAUPAUS1DAUER = wednesday.PAUPAUS3DAUER = 0;
+    wednesday.PAUPAUS2DAUER = 20;
+    wednesday.AutoGehen = tv::kUnset;
+    wednesday.AutoGehenBis = hms(22, 0);
+    wednesday.AutoPauseVon = 0;
+    wednesday.AutoPauseBis = hms(13, 0);
+    wednesday.Plausib = false;
+    zm.SelectForTime(at(QDate(2024, 3, 6), 9, 0));
+    EXPECT_EQ(zm.Regeln, wednesday);
+    EXPECT_EQ(zm.WeekDefaults, fullWeekRules());
+}
+
+TEST_F(Zeitmodell, TheRulesOfAMomentOrAWeekdayAreAskedWithoutSelectingThem)
+{
+    const int id = addWeekModel(u"Frage"_s, QDate(2024, 1, 1), {}, {u"WMOD_TGSOLL"_s, 8.0, u"WMOD_ISTAG"_s, 1});
+    addShift(id, 1, 2, 6.5, QTime(13, 0), QTime(21, 0));
+    addShift(id, 1, 1, 7.0, QTime(5, 0), QTime(13, 0));
+    addShift(id, 3, 1, 5.0, QTime(22, 0), QTime(6, 0));   // never recognised
+
+    TZeitmodell zm(sql());
+    ASSERT_FALSE(zm.LoadWeekModel(u"Frage"_s, kMarch1, kMarch31));
+    zm.SelectForTime(at(kMonday, 14, 0));
+    const TModellRegeln inForce = zm.Regeln;
+    ASSERT_EQ(inForce.TGSOLL, 6.5);
+
+    const std::pair<TimeMs, double> moments[] = {
+        {at(kMonday, 6, 0), 7.0}, {at(kMonday, 21, 30), 8.0}, {at(QDate(2024, 3, 6), 23, 0), 8.0}};
+    for (const auto& [t, target] : moments)
+        EXPECT_EQ(zm.RulesAt(t).TGSOLL, target);
+    // Without a booking a weekday has its first day model, recognised or not.
+    const std::pair<int, double> weekdays[] = {{1, 7.0}, {2, 8.0}, {3, 5.0}, {7, 8.0}};
+    for (const auto& [weekday, target] : weekdays)
+        EXPECT_EQ(zm.RulesOfWeekday(weekday).TGSOLL, target) << weekday;
+    EXPECT_EQ(zm.Regeln, inForce);
+
+    // Without the switch the week's values are the answer to both.
+    addWeekModel(u"OhneSchalter"_s, QDate(2024, 1, 1), {}, fullWeekColumns(0));
+    ASSERT_FALSE(zm.LoadWeekModel(u"OhneSchalter"_s, kMarch1, kMarch31));
+    EXPECT_EQ(zm.RulesAt(at(kMonday, 6, 0)), fullWeekRules());
+    EXPECT_EQ(zm.RulesOfWeekday(1), fullWeekRules());
 }
 
 TEST_F(Zeitmodell, WithoutTheDayModelSwitchSelectionChangesNothing)

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -191,6 +192,33 @@ TEST_F(TimeModelEditor, ThePreviewDrawsTheTypedWindowsBeforeTheyAreSaved)
     EXPECT_EQ(days[1].label, u"Montag"_s);
     EXPECT_EQ(days[1].bars, (QList<TimelineBar>{{360, 720, TimelineBar::Work}, {720, 750, TimelineBar::Break},
                                                 {750, 840, TimelineBar::Work}}));
+}
+
+TEST_F(TimeModelEditor, ADayModelWithoutRecognitionWindowIsShownAsAppliedAllDayWithinTheWeeksWindow)
+{
+    t.exec(u"UPDATE WOCHENMOD SET WMOD_ISTAG = 1, WMOD_SCHICHTVON = '07:00', WMOD_SCHICHTBIS = '17:00', "
+           "WMOD_FIXPAUSE1VON = '12:00', WMOD_FIXPAUSE1BIS = '12:30' WHERE WMOD_ID = 7"_s);
+    TFrmZeitmodell& w = open();
+    w.pages()->setCurrentIndex(1);
+    const auto* hint = w.findChild<QLabel*>(u"dayModelHint"_s);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains(u"Ohne Schichterkennung gilt das Tagesmodell für den ganzen Wochentag"_s))
+        << hint->text().toStdString();
+
+    // Every day of the new model is empty: the week's window and break, not a whole day of work.
+    const QList<TimelineBar> weekBars{{420, 720, TimelineBar::Work}, {720, 750, TimelineBar::Break},
+                                      {750, 1020, TimelineBar::Work}};
+    ASSERT_EQ(w.preview()->days().size(), 8);
+    EXPECT_EQ(w.preview()->days()[0].bars, weekBars);
+    EXPECT_EQ(w.preview()->days()[1].bars, weekBars);
+    // A day model's own break replaces the week's.
+    w.selectWeekday(1);
+    typeInto(u"TM_FIXPAUSE1VON"_s, u"9"_s);
+    typeInto(u"TM_FIXPAUSE1BIS"_s, u"915"_s);
+    EXPECT_EQ(w.preview()->days()[1].bars,
+              (QList<TimelineBar>{{420, 540, TimelineBar::Work}, {540, 555, TimelineBar::Break},
+                                  {555, 1020, TimelineBar::Work}}));
 }
 
 TEST_F(TimeModelEditor, MovedEmployeesAreUndoneByUndoAndStoredBySave)

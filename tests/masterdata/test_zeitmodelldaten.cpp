@@ -226,8 +226,8 @@ TEST_F(ZeitmodellDaten, TheNextEvaluationUsesTheSavedValues)
     ASSERT_TRUE(model.days().post());
     save();
     evaluate(worker, kDay, kDay);
-    EXPECT_EQ(day(worker, kDay).toStdString(), "ist=480 soll=240 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 07:00:00-15:00:00")
-        << "the day model has no flexitime maximum, so nothing goes to flexitime";
+    EXPECT_EQ(day(worker, kDay).toStdString(), "ist=450 soll=240 ps=30 nacht=0 gleit=210 ue=0 sa=0 so=0 ft=0 07:00:00-15:00:00")
+        << "the day model leaves break and flexitime maximum empty: the week model's break counts, and no cap";
 }
 
 } // namespace

@@ -308,14 +308,39 @@ TEST_F(CommandLine, ArgumentsThatAreNotAnIdAndADayStartTheProgramNormally)
 
 TEST_F(CommandLine, MessagesGoToStandardErrorAndTheSummaryToStandardOutput)
 {
-    // Without holidays for the year the evaluation reports them as missing.
+    // Without holidays for the year, and no state to generate them for, the evaluation
+    // reports them as missing and fails.
     newFolder(true, false);
     const Result r = run({u"5001"_s, u"05.03.2024"_s});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(u"Die Feiertage des Jahres 2024"_s)) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(u"Feiertage"_s)) << r.out.toStdString();
     EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
     EXPECT_EQ(calendar(kGood, kDay).toStdString(), "510/30");
+}
+
+TEST_F(CommandLine, AYearWithoutHolidaysIsGeneratedForTheStoredStateOrFailsTheEvaluation)
+{
+    struct Case { const char* name; QVariant state; int exitCode; const char* err; const char* newYear; };
+    const Case cases[] = {
+        {"Sachsen stored by the holiday window", 12, 0,
+         "Information: Die Feiertage des Jahres 2027 fehlten; sie wurden für Sachsen angelegt.\n", "0/0"},
+        {"the empty state entry", 16, 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", "0/-480"},
+        {"no BASIS row", QVariant(), 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", "0/-480"},
+    };
+    const QDate newYear(2027, 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newFolder();
+        if (c.state.isValid())
+            Connection(m_dbPath).exec(u"INSERT INTO BASIS (BID, BUNDESLAND) VALUES (1, ?)"_s, {c.state});
+        const Result r = run({u"5001"_s, u"01.01.2027"_s});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+        EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
+        EXPECT_EQ(r.out.contains(u"ohne Fehler"_s), c.exitCode == 0) << r.out.toStdString();
+        EXPECT_EQ(calendar(kGood, newYear).toStdString(), std::string(c.newYear));
+    }
 }
 
 TEST_F(CommandLine, WithoutADisplayArgumentsThatNameNoModeAreABadCommandLine)
