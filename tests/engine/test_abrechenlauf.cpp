@@ -843,6 +843,7 @@ TEST_F(Abrechenlauf, RunBatchGeneratesAYearWithoutHolidaysOrFailsNamingIt)
 
         TZeitmodell zm(t.data->Sql);
         TAbrechenlauf run(*t.data, zm);
+        run.SetToday(newYear.addDays(30));  // the days have passed: they owe their target
         EXPECT_EQ(run.RunBatch(employee, newYear, newYear.addDays(3)), c.ok);
         EXPECT_FALSE(run.DatabaseFailed());
         EXPECT_EQ(day(employee, newYear).toStdString(), std::string(c.newYear));

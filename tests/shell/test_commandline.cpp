@@ -321,12 +321,13 @@ TEST_F(CommandLine, MessagesGoToStandardErrorAndTheSummaryToStandardOutput)
 
 TEST_F(CommandLine, AYearWithoutHolidaysIsGeneratedForTheStoredStateOrFailsTheEvaluation)
 {
-    struct Case { const char* name; QVariant state; int exitCode; const char* err; const char* newYear; };
+    // newYear: the target of New Year's Day (a day still to come owes no flexitime yet).
+    struct Case { const char* name; QVariant state; int exitCode; const char* err; int newYear; };
     const Case cases[] = {
         {"Sachsen stored by the holiday window", 12, 0,
-         "Information: Die Feiertage des Jahres 2027 fehlten; sie wurden für Sachsen angelegt.\n", "0/0"},
-        {"the empty state entry", 16, 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", "0/-480"},
-        {"no BASIS row", QVariant(), 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", "0/-480"},
+         "Information: Die Feiertage des Jahres 2027 fehlten; sie wurden für Sachsen angelegt.\n", 0},
+        {"the empty state entry", 16, 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", 480},
+        {"no BASIS row", QVariant(), 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", 480},
     };
     const QDate newYear(2027, 1, 1);
     for (const Case& c : cases) {
@@ -339,7 +340,12 @@ TEST_F(CommandLine, AYearWithoutHolidaysIsGeneratedForTheStoredStateOrFailsTheEv
         EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
         EXPECT_TRUE(isOneLine(r.out)) << r.out.toStdString();
         EXPECT_EQ(r.out.contains(u"ohne Fehler"_s), c.exitCode == 0) << r.out.toStdString();
-        EXPECT_EQ(calendar(kGood, newYear).toStdString(), std::string(c.newYear));
+        EXPECT_EQ(Connection(m_dbPath)
+                      .rows(u"SELECT MIKAL_SOLL FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s, {kGood, newYear})
+                      .value(0)
+                      .value(0)
+                      .toInt(),
+                  c.newYear);
     }
 }
 
