@@ -29,6 +29,7 @@ struct Call
     QDate first;             // Evaluate
     QDate last;              // Evaluate
     QString error;           // Invalid: what is wrong, in one sentence
+    QString user;            // Restore: the administrator named by --user; empty without
 };
 
 // args without the program name. Arguments that name no mode start the windows where a
