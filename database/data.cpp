@@ -28,6 +28,25 @@ namespace {
 // How long a start waits for another program that is just opening the database.
 constexpr int kStartLockWaitMs = 5000;
 
+// Passes on a message that was held back.
+void tell(const ScriptedMessages::Entry& e)
+{
+    switch (e.kind) {
+    case MsgKind::Information:
+        messages().info(e.text);
+        break;
+    case MsgKind::Warning:
+        messages().warning(e.text);
+        break;
+    default:
+        if (e.details.isEmpty())
+            messages().error(e.text);
+        else
+            messages().errorDetails(e.text, e.details);
+        break;
+    }
+}
+
 // Why the last start-up connect of each data module failed (StartFailure).
 QHash<const TData*, QString>& startFailures()
 {
@@ -163,6 +182,9 @@ bool TData::DataModuleCreate()
         messages().error(text);
         return m_dialog ? ConnectInteractive() : false;
     }
+    bool settled = false;
+    bool connected = false;
+    QList<ScriptedMessages::Entry> said;
     {
         // No other program's restore may be halfway while this start looks at what a
         // restore left and opens the database.
@@ -172,12 +194,18 @@ bool TData::DataModuleCreate()
             messages().error(StartFailure(*this));
             return false;
         }
-        if (!settleInterruptedRestore())
-            return false;
-        if (Connect())
-            return true;
+        // The clerk is told once the lock is released: a message box waiting for him must
+        // not keep other starts out.
+        ScriptedMessages held;
+        settled = settleInterruptedRestore();
+        connected = settled && Connect();
+        said = held.entries();
     }
-    if (UpgradeFailed)
+    for (const ScriptedMessages::Entry& e : said)
+        tell(e);
+    if (connected)
+        return true;
+    if (!settled || UpgradeFailed)
         return false;
     return ConnectInteractive();
 }

@@ -6,9 +6,11 @@
 #include "database/savefile.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QThread>
 
 #include <csignal>
 #include <filesystem>
@@ -22,6 +24,11 @@ QString native(const QString& path)
 }
 
 const QString kDatabaseKey = QStringLiteral("Datenbank=");
+
+// How long the undo of a restore on a server waits for the database to be free, and how
+// often it tries meanwhile.
+constexpr qint64 kUndoPatienceMs = 30000;
+constexpr unsigned long kUndoRetryMs = 1000;
 
 std::filesystem::path fsPath(const QString& path)
 {
@@ -199,14 +206,23 @@ bool UndoServerRestore(TServerRestoreJournal& journal, const db::ConnectParams& 
     }
     if (!backup::Unpack(reader.data(), container, error))
         return false;
-    try {
-        db::service::Restore(params, container.dump, true);
-    } catch (const db::DbError& e) {
-        *error = e.message();
-        return false;
+    // The server may still be busy with the program that was cut off: ending its attachments
+    // or finishing the restore it was sent. The undo copy goes in once the database is free.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            db::service::Restore(params, container.dump, true);
+            journal.Finish();
+            return true;
+        } catch (const db::DbError& e) {
+            if (waited.elapsed() >= kUndoPatienceMs) {
+                *error = e.message();
+                return false;
+            }
+        }
+        QThread::msleep(kUndoRetryMs);
     }
-    journal.Finish();
-    return true;
 }
 
 TRestoreSettlement SettleInterruptedRestore(const QString& programFolder, const db::ConnectParams& params)

@@ -83,8 +83,9 @@ private:
 };
 
 // Puts the undo copy of `journal` back into the database it names (params give the user and
-// the password) and finishes the journal. False with the reason when it cannot; the journal
-// then stays for the next attempt.
+// the password) and finishes the journal. While the server refuses (it may still be ending
+// the work of the program that was cut off) it tries again for half a minute. False with the
+// reason when it cannot; the journal then stays for the next attempt.
 bool UndoServerRestore(TServerRestoreJournal& journal, const db::ConnectParams& params, QString* error);
 
 // What the start found of an interrupted restore.

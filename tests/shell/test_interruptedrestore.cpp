@@ -177,8 +177,12 @@ protected:
                 p.waitForFinished();
                 ++killed;
             }
+            const bool wasKilled = p.exitStatus() == QProcess::CrashExit;
+            const QStringList left = leftovers();
             startAgain(Start::Batch);
             const QString after = name();
+            std::cout << (wasKilled ? "killed" : "ended") << " after " << delay << " of " << duration << " ms, left "
+                      << left.join(u' ').toStdString() << ", the next start found " << after.toStdString() << '\n';
             EXPECT_TRUE(after == kBefore || after == kRestored) << after.toStdString();
             EXPECT_EQ(leftovers(), QStringList());
         }

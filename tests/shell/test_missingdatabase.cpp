@@ -30,7 +30,7 @@ protected:
             "Buchungen=1\n");
         ASSERT_EQ(terminal({u"init"_s, u"--config"_s, u"CPT10"_s, u"--hardware"_s, u"1A"_s, u"--version"_s, u"2.1"_s}), 0);
         for (int i = 0; i < kRecords; ++i)
-            ASSERT_EQ(terminal({u"swipe"_s, u"1"_s, i % 2 ? u"geht"_s : u"kommt"_s, u"04.03.2024 %1:00"_s.arg(8 + i)}), 0);
+            ASSERT_EQ(terminal({u"swipe"_s, u"1"_s, i % 2 ? u"geht"_s : u"kommt"_s, u"04.03.2024 %1:00"_s.arg(10 + i)}), 0);
     }
     int terminal(const QStringList& args)
     {

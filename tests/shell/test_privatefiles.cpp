@@ -104,8 +104,9 @@ TEST_F(PrivateFiles, ANewFileIsTheOwnersOnlyAndAnExistingOneKeepsItsMode)
         r = tallwerk(c.args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(modeOf(c.written), kOpened);
-        if (c.swipe)
+        if (c.swipe) {
             EXPECT_GT(QFileInfo(c.written).size(), sizeBefore) << "the second rejected booking was not added";
+        }
     }
 }
 

@@ -9,10 +9,12 @@
 
 #include <QDateTime>
 #include <QTemporaryFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <iostream>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,6 +41,13 @@ protected:
                   "VALUES (7001, 1, ?, '01.01.2020', 0)"_s,
                   {kRestored});
         backupFile = QDir(station->home()).filePath(u"sicherung.bak"_s);
+        takeBackup();
+    }
+
+    // The backup holds the database as it is with kRestored; the database then has kBefore.
+    void takeBackup()
+    {
+        setName(kRestored);
         const ProcessResult saved = tallwerk({u"--backup"_s, backupFile});
         ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
         setName(kBefore);
@@ -58,7 +67,8 @@ protected:
     }
     void addUser(int id, const QString& name, const QString& password, bool admin, bool active = true)
     {
-        const auto stored = StorePassword(password);
+        // A user without a password has an empty KENNWORT.
+        const auto stored = password.isEmpty() ? std::optional<QString>(QString()) : StorePassword(password);
         ASSERT_TRUE(stored.has_value());
         FolderConnection(databasePath)
             .exec(u"INSERT INTO BENUTZER (ID, NAME, KENNWORT, ISADMIN, ISINVARIABLE, ISNOTAKTIV, ACCESS) "
@@ -77,6 +87,7 @@ TEST_F(RestoreCommand, WhereUsersHavePasswordsOnlyAnAdministratorMayRestore)
     addUser(1, u"Chefin"_s, u"Geheim 1"_s, true);
     addUser(2, u"Kurt"_s, u"kurt"_s, false);
     addUser(3, u"Alte"_s, u"alt"_s, true, false);
+    takeBackup();   // with its users: a restore brings them back
     struct Case
     {
         const char* name;
@@ -110,8 +121,9 @@ TEST_F(RestoreCommand, WhereUsersHavePasswordsOnlyAnAdministratorMayRestore)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(u"Geheim"_s)) << "the password was written out";
         EXPECT_EQ(name(), c.exitCode == 0 ? kRestored : kBefore);
-        if (c.exitCode == 2)
+        if (c.exitCode == 2) {
             EXPECT_TRUE(r.err.contains(u"nichts verändert"_s) || r.err.contains(u"Aufruf:"_s)) << r.err.toStdString();
+        }
     }
 }
 
@@ -258,6 +270,11 @@ TEST_F(RestoreCommand, ABackupThatInflatesBeyondItsDeclaredSizeIsRefusedInBounde
     const Measured refused = runMeasured(QStringLiteral(TALLWERK_BINARY), {u"--restore"_s, bomb}, station->environment());
     EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(u"mehr als die angegebenen %1 Bytes"_s.arg(kDeclared))) << refused.err.toStdString();
+    std::cout << "peak memory: " << refused.peakKb << " kB refusing the bomb, " << baseline.peakKb
+              << " kB refusing a file at once; declared dump " << kDeclared / 1024 << " kB, inflating to "
+              << kInflated / 1024 << " kB\n";
+    RecordProperty("peak_kb", std::to_string(refused.peakKb));
+    RecordProperty("baseline_kb", std::to_string(baseline.peakKb));
     EXPECT_LT(refused.peakKb - baseline.peakKb, 2 * kDeclared / 1024)
         << "peak " << refused.peakKb << " kB, program alone " << baseline.peakKb << " kB";
     EXPECT_EQ(name(), kBefore);
