@@ -1,5 +1,6 @@
 #include "database/backupcontainer.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,33 @@ QByteArray Packer::finish()
     return compressed;
 }
 
+namespace {
+
+constexpr qsizetype kContainerHead = 6 + kNameField + 4;   // signature, number, name, dump size
+// Deflate cannot shrink data by more than about 1032 to 1: a stream that claims more is no
+// backup of this program.
+constexpr qint64 kLargestRatio = 1032;
+
+// Inflates into `out` until it holds `wanted` bytes or the stream ends or fails; returns
+// zlib's last state.
+int inflateUpTo(z_stream& stream, QByteArray& out, qsizetype wanted)
+{
+    char chunk[1 << 16];
+    int state = Z_OK;
+    while (state == Z_OK && out.size() < wanted) {
+        const qsizetype room = std::min<qsizetype>(sizeof chunk, wanted - out.size());
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = uInt(room);
+        state = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, room - qsizetype(stream.avail_out));
+        if (state == Z_BUF_ERROR)
+            break;   // no input left: the stream is cut short
+    }
+    return state;
+}
+
+} // namespace
+
 bool Unpack(const QByteArray& compressed, Container& container, QString* error)
 {
     auto fail = [error](const QString& reason) {
@@ -157,36 +185,45 @@ bool Unpack(const QByteArray& compressed, Container& container, QString* error)
             *error = reason;
         return false;
     };
+    const QString damaged = QStringLiteral("Die Datensicherung ist beschädigt oder unvollständig.");
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return fail(QStringLiteral("Die Datensicherung kann nicht entpackt werden."));
-    QByteArray plain;
+    const auto end = qScopeGuard([&stream] { inflateEnd(&stream); });
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
     stream.avail_in = uInt(compressed.size());
-    int state = Z_OK;
-    char chunk[1 << 16];
-    while (state == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        state = inflate(&stream, Z_NO_FLUSH);
-        plain.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-        if (plain.size() > kLargest + 266) {
-            inflateEnd(&stream);
-            return fail(QStringLiteral("Die Datensicherung ist größer als das Format erlaubt (2 GiB)."));
-        }
-    }
-    inflateEnd(&stream);
-    if (state != Z_STREAM_END)
-        return fail(QStringLiteral("Die Datensicherung ist beschädigt oder unvollständig."));
-    if (plain.size() < 266 || plain[0] != '\x11' || plain[1] != '\x11')
+
+    // The head first: the dump is inflated only as far as the size it declares.
+    QByteArray head;
+    int state = inflateUpTo(stream, head, kContainerHead);
+    if (head.size() < kContainerHead && state != Z_STREAM_END)
+        return fail(damaged);
+    if (head.size() < kContainerHead || head[0] != '\x11' || head[1] != '\x11')
         return fail(QStringLiteral("Die Version der Datensicherung stimmt nicht mit der Version der Rücksicherungsroutine überein."));
-    container.databaseNumber = intAt(plain, 2);
-    const int nameLength = quint8(plain[6]);
-    container.databaseName = QString::fromLatin1(plain.constData() + 7, nameLength);
-    const qint32 dumpSize = intAt(plain, 6 + kNameField);
-    if (dumpSize < 0 || plain.size() != 6 + kNameField + 4 + qsizetype(dumpSize))
+    const qint32 dumpSize = intAt(head, 6 + kNameField);
+    if (dumpSize < 0 || dumpSize > kLargest - kContainerHead || dumpSize > kLargestRatio * compressed.size())
+        return fail(QStringLiteral("Die Datensicherung ist beschädigt: die angegebene Größe von %1 Bytes ist nicht "
+                                   "möglich.")
+                        .arg(dumpSize));
+    // One byte more than declared is room enough to tell a stream that goes on; the buffer
+    // is reserved at once (address space only, memory is taken as the dump arrives), so it
+    // is never copied while it grows.
+    QByteArray dump;
+    dump.reserve(qsizetype(dumpSize) + 1);
+    if (state == Z_OK)
+        state = inflateUpTo(stream, dump, qsizetype(dumpSize) + 1);
+    if (dump.size() > dumpSize)
+        return fail(QStringLiteral("Die Datensicherung ist beschädigt: sie enthält mehr als die angegebenen %1 Bytes "
+                                   "und wird nicht weiter entpackt.")
+                        .arg(dumpSize));
+    if (state != Z_STREAM_END)
+        return fail(damaged);
+    if (dump.size() != dumpSize)
         return fail(QStringLiteral("Die Datensicherung ist beschädigt: die Größe der Sicherung stimmt nicht."));
-    container.dump = plain.mid(6 + kNameField + 4);
+    container.databaseNumber = intAt(head, 2);
+    const int nameLength = quint8(head[6]);
+    container.databaseName = QString::fromLatin1(head.constData() + 7, nameLength);
+    container.dump = std::move(dump);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "database/messages.h"
 #include "database/monatssummen.h"
 #include "database/programfolder.h"
+#include "database/restoresafety.h"
+#include "database/savefile.h"
 #include "database/secretstore.h"
 #include "database/startfailure.h"
 
@@ -22,6 +24,28 @@
 #include <iberror.h>
 
 namespace {
+
+// How long a start waits for another program that is just opening the database.
+constexpr int kStartLockWaitMs = 5000;
+
+// Passes on a message that was held back.
+void tell(const ScriptedMessages::Entry& e)
+{
+    switch (e.kind) {
+    case MsgKind::Information:
+        messages().info(e.text);
+        break;
+    case MsgKind::Warning:
+        messages().warning(e.text);
+        break;
+    default:
+        if (e.details.isEmpty())
+            messages().error(e.text);
+        else
+            messages().errorDetails(e.text, e.details);
+        break;
+    }
+}
 
 // Why the last start-up connect of each data module failed (StartFailure).
 QHash<const TData*, QString>& startFailures()
@@ -86,6 +110,7 @@ bool OpenDatabaseForBatch(TData& data)
 {
     bool open = false;
     QList<ScriptedMessages::Entry> said;
+    data.setCreateMissingDatabase(false);   // a missing file may be an unmounted share
     {
         ScriptedMessages quiet;   // the connect's boxes become the one line below
         open = data.DataModuleCreate();
@@ -95,7 +120,7 @@ bool OpenDatabaseForBatch(TData& data)
     for (const ScriptedMessages::Entry& e : said) {
         if (e.kind == MsgKind::Error && firstError.isEmpty())
             firstError = e.text.section(QLatin1Char('\n'), 0, 0).trimmed();
-        else if (open && e.kind == MsgKind::Warning)
+        else if (e.kind == MsgKind::Warning)
             messages().warning(e.text);
     }
     if (open)
@@ -110,11 +135,7 @@ bool OpenDatabaseForBatch(TData& data)
 TData::TData(const QString& programFolder)
     : TrDef(IBDatabase, db::Isolation::ReadCommitted), Sql(TrDef), m_programFolder(programFolder)
 {
-    IBDatabase.DatabaseNumber = kDatabaseNumber;
-    IBDatabase.VersionGeneratorName = QStringLiteral("TallwerkVersion");
-    IBDatabase.SQLScriptCreate = CreationScript();
-    IBDatabase.VersionDatabase = kVersionDatabase;
-    IBDatabase.setDefaultTransaction(&TrDef);
+    ConfigureConnection(IBDatabase, TrDef);
     IBDB.ProgramFolder = programFolder;
     IBDB.TempFolder = QDir::tempPath();
 }
@@ -123,6 +144,15 @@ TData::~TData()
 {
     Disconnect();
     startFailures().remove(this);
+}
+
+void TData::ConfigureConnection(TMeboIB_Connection& connection, db::FbTransaction& trDef)
+{
+    connection.DatabaseNumber = kDatabaseNumber;
+    connection.VersionGeneratorName = QStringLiteral("TallwerkVersion");
+    connection.SQLScriptCreate = CreationScript();
+    connection.VersionDatabase = kVersionDatabase;
+    connection.setDefaultTransaction(&trDef);
 }
 
 QStringList TData::CreationScript()
@@ -152,11 +182,44 @@ bool TData::DataModuleCreate()
         messages().error(text);
         return m_dialog ? ConnectInteractive() : false;
     }
-    if (Connect())
+    bool settled = false;
+    bool connected = false;
+    QList<ScriptedMessages::Entry> said;
+    {
+        // No other program's restore may be halfway while this start looks at what a
+        // restore left and opens the database.
+        TRestoreLock lock(m_programFolder, m_databasePath);
+        if (!lock.acquire(kStartLockWaitMs)) {
+            noteStartFailure(*this, QStringLiteral("wird gerade von einem anderen Programm geöffnet oder zurückgesichert"));
+            messages().error(StartFailure(*this));
+            return false;
+        }
+        // The clerk is told once the lock is released: a message box waiting for him must
+        // not keep other starts out.
+        ScriptedMessages held;
+        settled = settleInterruptedRestore();
+        connected = settled && Connect();
+        said = held.entries();
+    }
+    for (const ScriptedMessages::Entry& e : said)
+        tell(e);
+    if (connected)
         return true;
-    if (UpgradeFailed)
+    if (!settled || UpgradeFailed)
         return false;
     return ConnectInteractive();
+}
+
+bool TData::settleInterruptedRestore()
+{
+    const TRestoreSettlement settled = SettleInterruptedRestore(m_programFolder, connectParams());
+    for (const QString& note : settled.notes)
+        messages().warning(note);
+    if (settled.usable)
+        return true;
+    startFailures().insert(this, settled.error);
+    messages().error(settled.error);
+    return false;
 }
 
 db::ConnectParams TData::ConnectParamsFor(const QString& path) const
@@ -327,6 +390,10 @@ bool TData::createDatabaseFile()
     IBDatabaseBeforeConnect();
     try {
         IBDatabase.create(connectParams(), 4096);
+        // Readable by its owner only before any row is stored (the engine lets the group read).
+        if (!db::FbConnection::isRemotePath(m_databasePath) && !RestrictToOwner(m_databasePath))
+            throw db::DbError(QStringLiteral("Die Rechte der neuen Datenbankdatei lassen sich nicht auf den Besitzer "
+                                             "beschränken."));
     } catch (const db::DbError& e) {
         ConnectFlag = false;
         IBDatabaseError(e);
@@ -359,7 +426,7 @@ bool TData::ConnectInteractive()
             return true;
         if (!confirmed || UpgradeFailed)
             return false;
-        if (LastErrorMissingFile) {
+        if (LastErrorMissingFile && (m_dialog || m_createMissing)) {
             if (createDatabaseFile())
                 return true;
             if (UpgradeFailed)

@@ -35,14 +35,18 @@ public:
     TData(const TData&) = delete;
     TData& operator=(const TData&) = delete;
 
-    // Without a dialog, a connect that fails for any reason but a missing file ends the
-    // start; a missing file at the configured path is created.
+    // With a dialog, a database that cannot be opened offers it again, and a missing file is
+    // created at the path the user confirmed. Without one, a failed connect ends the start;
+    // a missing file at the configured path is created unless setCreateMissingDatabase(false)
+    // (the modes without windows: a missing file may be an unmounted share).
     void setDatabaseDialog(IDatabaseDialog* dialog) { m_dialog = dialog; }
+    void setCreateMissingDatabase(bool create) { m_createMissing = create; }
     // The database password for this run, in memory only; without it the protected
     // password of the settings file is used.
     void setDatabasePassword(const QString& password) { m_password = password; }
 
-    // Start-up connect. Returns false when the program must end (nothing usable open).
+    // Start-up connect. What an interrupted restore left is settled first (the clerk is told
+    // with a warning). Returns false when the program must end (nothing usable open).
     bool DataModuleCreate();
     // The dialog loop for a missing or unreachable database. False when given up.
     bool ConnectInteractive();
@@ -116,6 +120,9 @@ public:
 
     // The creation script delivered with the program.
     static QStringList CreationScript();
+    // Makes `connection` the program's kind: its database number, version generator and
+    // creation script, upgrading in `trDef`. The data module's own connection is made so.
+    static void ConfigureConnection(TMeboIB_Connection& connection, db::FbTransaction& trDef);
 
 private:
     db::ConnectParams connectParams() const;
@@ -125,6 +132,7 @@ private:
     bool IBDatabaseAfterConnect();
     void IBDatabaseBeforeDisconnect();
     bool createDatabaseFile();
+    bool settleInterruptedRestore();
 
     QString m_programFolder;
     std::unique_ptr<TSetup> m_setup;
@@ -132,6 +140,7 @@ private:
     QString m_user;
     QString m_password;
     IDatabaseDialog* m_dialog = nullptr;
+    bool m_createMissing = true;
     // "EXECUTE PROCEDURE GET_AUTOLINK", prepared once per connection.
     std::unique_ptr<db::FbStatement> m_autolink;
     std::unique_ptr<db::FbStatement> m_autolinkBlock;

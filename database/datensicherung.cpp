@@ -6,6 +6,7 @@
 #include "database/fbstatement.h"
 #include "database/messages.h"
 #include "database/progress.h"
+#include "database/restoresafety.h"
 #include "database/savefile.h"
 
 #include <QDir>
@@ -113,6 +114,9 @@ public:
                == MsgButton::Ok;
     }
 };
+
+// How long a restore waits for another program that is just opening the database.
+constexpr int kRestoreLockWaitMs = 5000;
 
 QString sizeText(qint64 bytes)
 {
@@ -371,105 +375,163 @@ bool TDatensicherung::Restore(const QString& source, QStringList& log)
             return false;
         }
     }
+    // From here on no other program may open the database or settle what a restore left.
+    TRestoreLock lock(m_data.programFolder(), m_data.databasePath());
+    if (!lock.acquire(kRestoreLockWaitMs))
+        return fail(QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm geöffnet oder "
+                                   "zurückgesichert.")
+                        .arg(native(m_data.databasePath())),
+                    log);
     if (db::FbConnection::isRemotePath(m_data.databasePath()))
         return restoreOnServer(container.dump, log);
     return restoreLocal(container.dump, log);
 }
 
+bool TDatensicherung::prepareRestored(const db::ConnectParams& params, QStringList& log)
+{
+    TMeboIB_Connection restored;
+    db::FbTransaction trDef(restored, db::Isolation::ReadCommitted);
+    TData::ConfigureConnection(restored, trDef);
+    try {
+        restored.open(params);
+        const int version = restored.readVersion();
+        trDef.rollback();
+        if (version > TData::kVersionDatabase)
+            return fail(QStringLiteral("Die Datensicherung stammt von einem neueren Programm (Version %1 der Datenbank; "
+                                       "dieses Programm kennt nur Versionen bis %2).")
+                            .arg(version)
+                            .arg(TData::kVersionDatabase),
+                        log);
+        restored.CheckVersion();
+        trDef.commit();
+        restored.close();
+    } catch (const db::DbError& e) {
+        log << e.message();
+        return fail(QStringLiteral("Die zurückgesicherte Datenbank lässt sich nicht öffnen oder nicht auf den "
+                                   "aktuellen Stand bringen:\n%1")
+                        .arg(e.message()),
+                    log);
+    }
+    return true;
+}
+
 bool TDatensicherung::restoreLocal(const QByteArray& dump, QStringList& log)
 {
-    const QString live = m_data.databasePath();
-    const QString fresh = live + QStringLiteral(".neu");
-    const QString previous = live + QStringLiteral(".alt");
+    const TLocalRestoreFiles files(m_data.databasePath());
     // The restored database is larger than its dump: its indexes are built again.
-    const QStorageInfo storage(QFileInfo(live).absolutePath());
-    const qint64 needed = 2 * dump.size() + QFileInfo(live).size() / 10;
+    const QStorageInfo storage(QFileInfo(files.database).absolutePath());
+    const qint64 needed = 2 * dump.size() + QFileInfo(files.database).size() / 10;
     if (storage.bytesAvailable() < needed)
         return fail(QStringLiteral("Auf dem Laufwerk \"%1\" ist zu wenig Platz frei (%2); die Rücksicherung braucht "
                                    "etwa %3.")
                         .arg(storage.rootPath(), sizeText(storage.bytesAvailable()), sizeText(needed)),
                     log);
-    QFile::remove(fresh);
-    db::ConnectParams params = m_data.ConnectParamsFor(m_data.databasePath());
-    params.path = fresh;
+    // The database is open, so whatever lies beside it is left over from earlier.
+    QFile::remove(files.restored);
+    QFile::remove(files.previous);
+    db::ConnectParams params = m_data.ConnectParamsFor(files.database);
+    params.path = files.restored;
+    const QFile::Permissions mode = QFile::permissions(files.database);
+    bool modeSet = false;
     const std::unique_ptr<IProgress> progress = restoreProgress(dump.size());
     try {
-        db::service::Restore(params, dump, false, &log, [&progress](qint64 bytes) { progress->setPosition(bytes); });
-        db::FbConnection check;
-        check.open(params);
-        check.close();
+        db::service::Restore(params, dump, false, &log, [&](qint64 bytes) {
+            progress->setPosition(bytes);
+            // The engine makes the new file readable by its group; it takes the database's
+            // mode as soon as it is there, before the rows follow the definitions.
+            if (!modeSet && QFile::exists(files.restored))
+                modeSet = QFile::setPermissions(files.restored, mode);
+        });
     } catch (const db::DbError& e) {
-        QFile::remove(fresh);
+        QFile::remove(files.restored);
         log << e.message();
         return fail(QStringLiteral("Das Datensicherungsprogramm konnte die Datenbank nicht zurücksichern:\n%1")
                         .arg(e.message()),
                     log);
     }
-    QFile::setPermissions(fresh, QFile::permissions(live));
+    RestoreStep("restored");
+    if ((!modeSet && !QFile::setPermissions(files.restored, mode)) || !prepareRestored(params, log)) {
+        QFile::remove(files.restored);
+        return fail(QStringLiteral("Die Datenbank wurde nicht ersetzt."), log);
+    }
+    RestoreStep("verified");
     if (m_beforeSwap && !m_beforeSwap()) {
-        QFile::remove(fresh);
+        QFile::remove(files.restored);
         return fail(QStringLiteral("Die Datenrücksicherung wurde vor dem Austausch der Datenbank abgebrochen."), log);
     }
-    // From here on the live file is swapped; the previous one stays until the restored one
-    // has been opened and checked by the program.
+    // The swap: the previous database keeps a second name until the restored one, which
+    // takes the database's name in one rename, has been opened by the program.
     m_data.Disconnect();
-    QFile::remove(previous);
-    if (!QFile::rename(live, previous)) {
-        QFile::remove(fresh);
+    if (!files.KeepPrevious()) {
+        QFile::remove(files.restored);
         reopen(log);
-        return fail(QStringLiteral("Die Datenbank \"%1\" konnte nicht ersetzt werden.").arg(native(live)), log);
+        return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht beiseitegelegt werden; sie bleibt, wie sie war.")
+                        .arg(native(files.database)),
+                    log);
     }
-    if (!QFile::rename(fresh, live)) {
-        QFile::rename(previous, live);
-        QFile::remove(fresh);
+    RestoreStep("kept");
+    if (!files.Swap()) {
+        QFile::remove(files.previous);
+        QFile::remove(files.restored);
         reopen(log);
-        return fail(QStringLiteral("Die Datenbank \"%1\" konnte nicht ersetzt werden.").arg(native(live)), log);
+        return fail(QStringLiteral("Die Datenbank \"%1\" konnte nicht ersetzt werden.").arg(native(files.database)), log);
     }
+    RestoreStep("swapped");
     if (!reopen(log)) {
         m_data.Disconnect();
-        QFile::remove(live);
-        QFile::rename(previous, live);
+        files.PutPreviousBack();
         reopen(log);
         return fail(QStringLiteral("Die zurückgesicherte Datenbank ließ sich nicht öffnen; die bisherige Datenbank ist "
                                    "wieder in Betrieb."),
                     log);
     }
-    QFile::remove(previous);
+    RestoreStep("reopened");
+    QFile::remove(files.previous);
     return true;
 }
 
 bool TDatensicherung::restoreOnServer(const QByteArray& dump, QStringList& log)
 {
-    // A file on a server cannot be swapped from here: the live database is replaced, with a
-    // dump of it taken first, which puts it back when the restore fails.
+    // A file on a server cannot be swapped from here: the live database is replaced in
+    // place, once the backup that puts it back is on disk and the journal names it.
     const db::ConnectParams params = m_data.ConnectParamsFor(m_data.databasePath());
-    QByteArray previous;
-    try {
-        previous = db::service::Backup(params, &log);
-    } catch (const db::DbError& e) {
-        log << e.message();
-        return fail(QStringLiteral("Die bisherige Datenbank konnte vor der Rücksicherung nicht gesichert werden:\n%1")
-                        .arg(e.message()),
+    TServerRestoreJournal journal(m_data.programFolder());
+    QByteArray undo;
+    if (!compressedDump(undo, log))
+        return fail(QStringLiteral("Der jetzige Stand der Datenbank konnte vor der Rücksicherung nicht gesichert werden; "
+                                   "sie bleibt, wie sie war."),
                     log);
-    }
+    QString error;
+    if (!journal.Begin(m_data.databasePath(), backup::Volumes(undo, QDateTime::currentDateTime()).first(), &error))
+        return fail(error, log);
+    undo.clear();
+    RestoreStep("marked");
     m_data.Disconnect();
-    const std::unique_ptr<IProgress> progress = restoreProgress(dump.size());
+    QString failure;
     try {
+        const std::unique_ptr<IProgress> progress = restoreProgress(dump.size());
         db::service::Restore(params, dump, true, &log, [&progress](qint64 bytes) { progress->setPosition(bytes); });
+        RestoreStep("restored");
+        if (reopen(log)) {
+            RestoreStep("verified");
+            journal.Finish();
+            return true;
+        }
+        failure = QStringLiteral("Die zurückgesicherte Datenbank ließ sich nicht öffnen.");
+        m_data.Disconnect();
     } catch (const db::DbError& e) {
         log << e.message();
-        try {
-            db::service::Restore(params, previous, true, &log);
-        } catch (const db::DbError& again) {
-            log << again.message();
-        }
-        reopen(log);
-        return fail(QStringLiteral("Das Datensicherungsprogramm konnte die Datenbank nicht zurücksichern:\n%1\n"
-                                   "Die bisherige Datenbank wurde wieder eingespielt.")
-                        .arg(e.message()),
+        failure = QStringLiteral("Das Datensicherungsprogramm konnte die Datenbank nicht zurücksichern:\n%1").arg(e.message());
+    }
+    if (!UndoServerRestore(journal, params, &error)) {
+        log << error;
+        return fail(failure + QStringLiteral("\nDer Stand davor ließ sich nicht wieder einspielen: %1\nSeine Sicherung "
+                                             "liegt in \"%2\"; der nächste Start spielt sie wieder ein.")
+                                  .arg(error, native(journal.undoPath())),
                     log);
     }
-    return reopen(log);
+    reopen(log);
+    return fail(failure + QStringLiteral("\nDie bisherige Datenbank wurde wieder eingespielt."), log);
 }
 
 bool TDatensicherung::reopen(QStringList& log)

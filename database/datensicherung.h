@@ -9,6 +9,7 @@
 
 class IProgress;
 class TData;
+namespace db { struct ConnectParams; }
 
 // Where a backup goes, read from the mount table: a fixed or network file system takes the
 // whole backup as one file, a removable medium one volume per disk; CD-ROMs and RAM disks
@@ -86,6 +87,9 @@ private:
                       const QString& drive, QStringList& log);
     bool readVolumes(const QString& source, QByteArray& compressed, QStringList& log);
     bool restoreLocal(const QByteArray& dump, QStringList& log);
+    // Opens the restored copy as the program will and brings it to the current schema, so
+    // that nothing of that can fail after the swap.
+    bool prepareRestored(const db::ConnectParams& params, QStringList& log);
     bool restoreOnServer(const QByteArray& dump, QStringList& log);
     bool reopen(QStringList& log);
     static std::unique_ptr<IProgress> restoreProgress(qint64 size);

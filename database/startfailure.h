@@ -10,9 +10,9 @@ namespace db { class DbError; }
 QString StartFailure(const TData& data);
 
 // The start-up connect of a mode without windows: the connect's messages are held back, and
-// a failure is written to standard error as the one line of StartFailure(). Warnings of a
-// connect that went through (the upgrade's notes) are passed on. Returns whether the
-// database is open.
+// a failure is written to standard error as the one line of StartFailure(). Warnings (what
+// was settled after an interrupted restore, the upgrade's notes) are passed on. A missing
+// database file is not created. Returns whether the database is open.
 bool OpenDatabaseForBatch(TData& data);
 
 // Why a database file could not be opened, as the end of a German sentence that begins with

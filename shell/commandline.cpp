@@ -13,9 +13,11 @@ struct Option
     const char* synopsis;   // the arguments as the usage shows them
     const char* description;
     bool takesForce = false;  // "--force" may follow the arguments
+    bool takesUser = false;   // "--user <Name>" may follow the arguments
 };
 
 const QString kForce = QStringLiteral("--force");
+const QString kUserOption = QStringLiteral("--user");
 
 // Every mode that is chosen by an option, in the order the usage lists them.
 const Option kOptions[] = {
@@ -32,9 +34,12 @@ const Option kOptions[] = {
      "Verstöße als Text mit Semikolon getrennt aus (Exit-Code 1, wenn es welche gibt)"},
     {"--backup", Mode::Backup, 1, "<Datei>",
      "sichert die Datenbank in die Datensicherungsdatei (ein Datenträger)"},
-    {"--restore", Mode::Restore, 1, "<Datei>",
+    {"--restore", Mode::Restore, 1, "<Datei> [--user <Name>]",
      "sichert die Datenbank aus der Datensicherungsdatei zurück (nur wenn niemand\n"
-     "sonst mit der Datenbank arbeitet)"},
+     "sonst mit der Datenbank arbeitet); hat die Datenbank Benutzer mit Kennwort, nur\n"
+     "mit --user und dem Namen eines Administrators, dessen Kennwort von der\n"
+     "Standardeingabe gelesen wird (eine Zeile)",
+     false, true},
     {"--help", Mode::Help, 0, "", "zeigt diese Hilfe"},
 };
 
@@ -68,6 +73,18 @@ Call optionCall(const QStringList& args)
         return invalid(QStringLiteral("Unbekannte Option \"%1\".").arg(args.first()));
     QStringList rest = args.mid(1);
     const bool force = option->takesForce && rest.removeAll(kForce) > 0;
+    QString user;
+    const qsizetype userAt = rest.indexOf(kUserOption);
+    if (userAt >= 0) {
+        if (!option->takesUser)
+            return invalid(QStringLiteral("%1 gilt nur für --restore.").arg(kUserOption));
+        if (userAt + 1 >= rest.size() || rest.at(userAt + 1).trimmed().isEmpty())
+            return invalid(QStringLiteral("%1 erwartet den Namen eines Benutzers.").arg(kUserOption));
+        user = rest.at(userAt + 1).trimmed();
+        rest.remove(userAt, 2);
+        if (rest.contains(kUserOption))
+            return invalid(QStringLiteral("%1 darf nur einmal angegeben werden.").arg(kUserOption));
+    }
     if (rest.size() != option->argumentCount) {
         if (option->argumentCount == 0)
             return invalid(QStringLiteral("%1 erwartet keine weiteren Argumente.").arg(QLatin1String(option->name)));
@@ -77,6 +94,7 @@ Call optionCall(const QStringList& args)
     call.mode = option->mode;
     call.arguments = rest;
     call.force = force;
+    call.user = user;
     return call;
 }
 
@@ -164,7 +182,7 @@ QString Usage()
                                      "(ID 0: alle Mitarbeiter; Tage als TT.MM.JJJJ oder JJJJ-MM-TT)"));
     for (const Option& option : kOptions) {
         QString command = QStringLiteral("tallwerk ") + QLatin1String(option.name);
-        if (option.argumentCount > 0)
+        if (option.argumentCount > 0 || option.takesUser)
             command += QLatin1Char(' ') + QLatin1String(option.synopsis);
         text += usageLine(command, QString::fromUtf8(option.description));
     }
@@ -178,7 +196,9 @@ QString Usage()
         "nicht abgerechnete Buchungen (ohne --force) oder eine Datei, die nicht geschrieben\n"
         "werden konnte, bei --arbzg gefundene Verstöße, bei der Daten-\n"
         "sicherung eine Datei, die nicht geschrieben oder gelesen werden konnte; 2 bei falschem\n"
-        "Aufruf; 3 wenn die Datenbank nicht erreichbar war oder ein Befehl scheiterte.\n");
+        "Aufruf und bei --restore ohne die nötige Anmeldung eines Administrators;\n"
+        "3 wenn die Datenbank nicht erreichbar oder nicht vorhanden war (ohne Fenster wird\n"
+        "keine angelegt) oder ein Befehl scheiterte.\n");
     return text;
 }
 

@@ -30,6 +30,7 @@ struct Call
     QDate last;              // Evaluate
     QString error;           // Invalid: what is wrong, in one sentence
     bool force = false;      // the exports: "--force", written despite unchecked bookings
+    QString user;            // Restore: the administrator named by --user; empty without
 };
 
 // args without the program name. Arguments that name no mode start the windows where a

@@ -112,6 +112,21 @@ int CountActiveUsers(TData& data)
     return data.Sql.Ibcount(QStringLiteral("BENUTZER"), QStringLiteral("WHERE COALESCE(ISNOTAKTIV, 0) <> 1"));
 }
 
+int CountUsersWithPassword(TData& data)
+{
+    const int count = data.Sql.Ibcount(QStringLiteral("BENUTZER"),
+                                       QStringLiteral("WHERE COALESCE(ISNOTAKTIV, 0) <> 1 AND COALESCE(KENNWORT, '') <> ''"));
+    return data.Sql.LastOk() ? count : -1;
+}
+
+AdministratorCheck CheckAdministrator(TData& data, const QString& name, const QString& password)
+{
+    const FoundUser user = findUser(data, name.trimmed(), password.trimmed());
+    if (user.id == 0)
+        return AdministratorCheck::LoginFailed;
+    return user.admin ? AdministratorCheck::Administrator : AdministratorCheck::NotAdministrator;
+}
+
 void LoginAsImplicitAdministrator(TUserData& current)
 {
     current.Assign(0, QString(), QString(), true);

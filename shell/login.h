@@ -19,6 +19,16 @@ struct LoginResult
 // The users who may log in (ISNOTAKTIV not 1); 0 after a reported database error.
 int CountActiveUsers(TData& data);
 
+// The active users who log in with a password; -1 after a reported database error.
+int CountUsersWithPassword(TData& data);
+
+// What the check of an administrator without the login dialog found.
+enum class AdministratorCheck { Administrator, LoginFailed, NotAdministrator };
+
+// Checks a name and a password as the login does (both trimmed, the name in upper case, only
+// active users) and whether that user is an administrator. Shows nothing and changes nothing.
+AdministratorCheck CheckAdministrator(TData& data, const QString& name, const QString& password);
+
 // Makes `current` the implicit administrator of a database without active users.
 void LoginAsImplicitAdministrator(TUserData& current);
 

@@ -9,7 +9,9 @@
 #include "shell/ui/dbpatheditform.h"
 #include "database/deliveredfiles.h"
 #include "database/datensicherung.h"
+#include "database/secretinput.h"
 #include "shell/commandline.h"
+#include "shell/login.h"
 #include "shell/quitonsignal.h"
 #include "shell/singleinstance.h"
 #include "shell/ui/formdesign.h"
@@ -29,7 +31,7 @@ namespace {
 // Exit codes of the modes without windows.
 constexpr int kExitOk = 0;
 constexpr int kExitWorkFailed = 1;     // bookings with errors, an unknown employee
-constexpr int kExitBadCommandLine = 2;
+constexpr int kExitBadCommandLine = 2;  // also a restore without the administrator's login
 constexpr int kExitDatabaseFailed = 3;
 
 using commandline::DateArgument;
@@ -125,6 +127,42 @@ int runExport(const commandline::Call& call)
     }
 }
 
+// A restore replaces the users too: where users log in with a password, only an administrator
+// may run it, as in the windows. The password comes from standard input, never from the
+// command line or the environment. Returns kExitOk when the restore may go on.
+int authoriseRestore(TData& data, const QString& user)
+{
+    const int withPassword = CountUsersWithPassword(data);
+    if (withPassword < 0)
+        return kExitDatabaseFailed;
+    const QString nothingChanged = QStringLiteral(" An der Datenbank wurde nichts verändert.");
+    QTextStream err(stderr);
+    if (user.isEmpty()) {
+        if (withPassword == 0)
+            return kExitOk;
+        err << QStringLiteral("In dieser Datenbank melden sich Benutzer mit Kennwort an: die Rücksicherung braucht "
+                              "--user <Name> eines Administrators, dessen Kennwort von der Standardeingabe gelesen "
+                              "wird.")
+            << nothingChanged << Qt::endl;
+        return kExitBadCommandLine;
+    }
+    const QString password = ReadSecretLine(QStringLiteral("Kennwort von %1: ").arg(user)).value_or(QString());
+    switch (CheckAdministrator(data, user, password)) {
+    case AdministratorCheck::Administrator:
+        return kExitOk;
+    case AdministratorCheck::NotAdministrator:
+        err << QStringLiteral("Der Benutzer \"%1\" ist kein Administrator; nur ein Administrator darf die Datenbank "
+                              "zurücksichern.")
+                   .arg(user)
+            << nothingChanged << Qt::endl;
+        return kExitBadCommandLine;
+    case AdministratorCheck::LoginFailed:
+        break;
+    }
+    err << LoginFailedText() << nothingChanged << Qt::endl;
+    return kExitBadCommandLine;
+}
+
 // Saves the database into a backup file, or restores it from one, without any window. The
 // backup is always one file; a restore takes a backup of a database at another path too.
 int runBackupMode(const commandline::Call& call)
@@ -133,11 +171,16 @@ int runBackupMode(const commandline::Call& call)
     TData data(ProgramFolder());
     if (!OpenDatabaseForBatch(data))
         return kExitDatabaseFailed;
+    const bool saving = call.mode == commandline::Mode::Backup;
+    if (!saving) {
+        const int allowed = authoriseRestore(data, call.user);
+        if (allowed != kExitOk)
+            return allowed;
+    }
     TDatensicherung backup(data);
     backup.setSingleVolume(true);
     backup.setAcceptOtherDatabaseName(true);
     QStringList log;
-    const bool saving = call.mode == commandline::Mode::Backup;
     if (saving ? backup.Backup(file, log) : backup.Restore(file, log)) {
         QTextStream(stdout) << (saving ? QStringLiteral("Die Datensicherung wurde ordnungsgemäß beendet: %1")
                                        : QStringLiteral("Die Datenrücksicherung wurde ordnungsgemäß beendet: %1"))

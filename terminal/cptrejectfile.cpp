@@ -1,5 +1,6 @@
 #include "terminal/cptrejectfile.h"
 
+#include "database/savefile.h"
 #include "terminal/cpt.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ bool TCptRejectFile::Write(QString* error)
     }
     content += (m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!OpenSaveFile(file) || file.write(content) != content.size() || !file.commit()) {
         *error = file.errorString();
         return false;
     }

@@ -109,7 +109,7 @@ bool TFormCSVImport::ExportSetting(const QString& path)
                != MsgButton::Ok)
         return false;
     SaveSetting(settingName().isEmpty() ? QFileInfo(path).completeBaseName() : settingName());
-    const QString reason = WriteFileAtomically(path, EncodeCsvSetting(m_mapping));
+    const QString reason = WriteFileAtomically(path, EncodeCsvSetting(m_mapping), FileAccess::Shared);
     if (!reason.isEmpty()) {
         messages().error(reason);
         return false;

@@ -1,5 +1,6 @@
 #include "reports/engine/reportrenderer.h"
 
+#include "database/savefile.h"
 #include "reports/engine/expression.h"
 
 #include <QPageLayout>
@@ -396,7 +397,7 @@ int ReportRenderer::pageCount(const ReportTemplate& reportTemplate, const Report
 bool ReportRenderer::renderToPdf(const ReportTemplate& reportTemplate, const ReportData& data, const QString& fileName)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenSaveFile(file))
         return false;
     {
         QPdfWriter writer(&file);

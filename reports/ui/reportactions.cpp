@@ -40,7 +40,7 @@ bool userWantsToSave(const reports::ReportTemplate& report)
 // Writes through a temporary file that replaces the template only when complete.
 bool writeReportFile(const QString& path, const reports::ReportTemplate& report)
 {
-    const QString reason = WriteFileAtomically(path, report.toXml());
+    const QString reason = WriteFileAtomically(path, report.toXml(), FileAccess::Shared);
     if (reason.isEmpty())
         return true;
     messages().error(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden.\n%2")

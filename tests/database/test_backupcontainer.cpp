@@ -4,6 +4,7 @@
 #include "database/backupcontainer.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -144,6 +145,52 @@ TEST(BackupContainer, ADamagedOrForeignStreamIsRefusedWithItsReason)
         EXPECT_FALSE(Unpack(c.stream, back, &error));
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
     }
+}
+
+// A stream whose head declares `declared` bytes of dump, followed by `dump`.
+QByteArray streamDeclaring(qint32 declared, const QByteArray& dump)
+{
+    QByteArray plain("\x11\x11", 2);
+    char number[4];
+    qToLittleEndian<qint32>(92, number);
+    plain.append(number, 4);
+    QByteArray name(256, '\0');
+    name[0] = 11;
+    name.replace(1, 11, "ZeitDat.GDB");
+    plain += name;
+    char size[4];
+    qToLittleEndian<qint32>(declared, size);
+    plain.append(size, 4);
+    plain += dump;
+    return qCompress(plain, 9).mid(4);   // without Qt's own length prefix: a plain zlib stream
+}
+
+// The dump is inflated only up to the size its head declares: a stream that goes on beyond
+// it (a decompression bomb) is refused at that size, and a size that no stream of this
+// length can reach is refused before anything is inflated.
+TEST(BackupContainer, AStreamIsNeverInflatedBeyondTheDeclaredSize)
+{
+    struct Case { const char* name; qint32 declared; QByteArray dump; const char* reason; };
+    const Case cases[] = {
+        {"far more than declared", 1000, QByteArray(50 << 20, '\0'), "mehr als die angegebenen 1000 Bytes"},
+        {"one byte more", 1000, QByteArray(1001, 'x'), "mehr als die angegebenen 1000 Bytes"},
+        {"less than declared", 2000, QByteArray(1000, 'x'), "Größe der Sicherung stimmt nicht"},
+        {"a negative size", -5, QByteArray(10, 'x'), "angegebene Größe von -5 Bytes ist nicht möglich"},
+        {"more than deflate can shrink to this stream", 1500 << 20, QByteArray(1000, 'x'),
+         "angegebene Größe von 1572864000 Bytes ist nicht möglich"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Container back;
+        QString error;
+        EXPECT_FALSE(Unpack(streamDeclaring(c.declared, c.dump), back, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_TRUE(back.dump.isEmpty());
+    }
+    Container exact;
+    QString error;
+    ASSERT_TRUE(Unpack(streamDeclaring(1000, QByteArray(1000, 'x')), exact, &error)) << error.toStdString();
+    EXPECT_EQ(exact.dump, QByteArray(1000, 'x'));
 }
 
 } // namespace

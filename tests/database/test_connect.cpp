@@ -4,6 +4,7 @@
 #include "database/data.h"
 #include "database/messages.h"
 #include "database/programfolder.h"
+#include "database/startfailure.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -47,6 +48,46 @@ TEST(Connect, AFirstStartCreatesTheDefaultDatabaseAndRecordsItsPath)
     EXPECT_EQ(data.IBDatabase.readVersion(), TData::kVersionDatabase);
     EXPECT_TRUE(data.IBDB.isOpen());
     EXPECT_TRUE(msgs.entries().isEmpty()) << msgs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The database dialog as the user confirms it; it records the paths it was shown.
+class ConfirmedDialog : public IDatabaseDialog
+{
+public:
+    bool EditDatabasePath(const QString&, QString& path) override
+    {
+        shown << path;
+        return true;
+    }
+    QStringList shown;
+};
+
+TEST(Connect, AMissingDatabaseIsCreatedAfterTheDialogReadableByItsOwnerOnly)
+{
+    QTemporaryDir home;
+    ScriptedMessages msgs;
+    TData data(home.path());
+    ConfirmedDialog dialog;
+    data.setDatabaseDialog(&dialog);
+    data.setCreateMissingDatabase(false);   // the dialog decides, not the setting for batches
+    ASSERT_TRUE(data.DataModuleCreate()) << msgs.texts().join(QLatin1Char('\n')).toStdString();
+    const QString path = DefaultDatabasePath(home.path());
+    EXPECT_EQ(dialog.shown, QStringList{path});
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(path) & (others | QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(Connect, WithoutADialogAMissingDatabaseIsOnlyCreatedWhenTheCallerAsks)
+{
+    QTemporaryDir home;
+    ScriptedMessages msgs;
+    TData data(home.path());
+    data.setCreateMissingDatabase(false);
+    EXPECT_FALSE(data.DataModuleCreate());
+    EXPECT_FALSE(QFile::exists(DefaultDatabasePath(home.path())));
+    EXPECT_FALSE(QFile::exists(QFileInfo(DefaultDatabasePath(home.path())).path()));
+    EXPECT_EQ(StartFailure(data),
+              QStringLiteral("Die Datenbank \"%1\" ist nicht vorhanden.").arg(DefaultDatabasePath(home.path())));
 }
 
 TEST(Connect, AMissingFolderChainIsCreated)

@@ -8,6 +8,9 @@
 #include "database/fbconnection.h"
 #include "database/fbstatement.h"
 #include "database/programfolder.h"
+#include "database/restoresafety.h"
+#include "database/startfailure.h"
+#include "tests/support/testdatabase.h"
 #include "tests/support/testdata.h"
 
 #include <QCryptographicHash>
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -337,6 +341,163 @@ TEST_F(Datensicherung, AFailedBackupKeepsThePreviousFile)
     EXPECT_EQ(readAll(target), QByteArray("die vorige Sicherung"));
 }
 
+// ---------------------------------------------------------------------------------------
+// What a restore cut off at any moment leaves beside a local database, and what the next
+// start makes of it: always a complete database, the previous or the restored one.
+
+// A complete database at `path` whose employee 7001 is called `name`.
+void makeDatabase(const QString& path, const QString& name)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(QFile::copy(templateDatabasePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    db::FbConnection conn;
+    db::ConnectParams p;
+    p.path = path;
+    conn.open(p);
+    db::FbTransaction tr(conn, db::Isolation::ReadCommitted);
+    tr.start();
+    db::execSql(tr, QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NR, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE) "
+                                   "VALUES (7001, 1, ?, '01.01.2020', 0)"),
+                {name});
+    tr.commit();
+}
+
+QString employeeName(TData& data)
+{
+    const auto rows = db::selectRows(data.TrDef, QStringLiteral("SELECT MA_NAME FROM MITARBEITER WHERE MA_ID = 7001"));
+    data.CommitWork(true);
+    return rows.value(0).value(0).toString();
+}
+
+class InterruptedLocalRestore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings ini(SettingsFilePath(home.path()), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("DataBase/DatenBankPfad"), database());
+    }
+    QString database() const { return QDir(home.path()).filePath(QStringLiteral("Daten/ZeitDat.GDB")); }
+    // "Alt" and "Neu": a complete database of that name; "halb": the first bytes of one, as a
+    // restore cut off while writing leaves it; "link": a second name of the database.
+    void place(const char* what, const QString& path)
+    {
+        if (!what)
+            return;
+        const QString kind = QString::fromLatin1(what);
+        if (kind == QStringLiteral("halb")) {
+            makeDatabase(path + QStringLiteral(".voll"), QStringLiteral("Halb"));
+            writeAll(path, readAll(path + QStringLiteral(".voll")).left(40000));
+            QFile::remove(path + QStringLiteral(".voll"));
+        } else if (kind == QStringLiteral("link")) {
+            ASSERT_EQ(::link(QFile::encodeName(database()).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            makeDatabase(path, kind);
+        }
+    }
+
+    QTemporaryDir home;
+    ScriptedMessages msgs;
+};
+
+TEST_F(InterruptedLocalRestore, TheNextStartFindsTheOldOrTheRestoredDatabaseAndClearsTheLeftovers)
+{
+    struct Case
+    {
+        const char* name;
+        const char* database;   // what lies at the database's own name
+        const char* restored;   // ".neu"
+        const char* previous;   // ".alt"
+        const char* after;      // the database the start opens
+        const char* note;       // part of the warning; empty: no warning
+    };
+    const Case cases[] = {
+        {"cut off while restoring", "Alt", "halb", nullptr, "Alt", "bevor die zurückgesicherte"},
+        {"checked, not swapped yet", "Alt", "Neu", nullptr, "Alt", "bevor die zurückgesicherte"},
+        {"the previous one kept, not swapped yet", "Alt", "Neu", "link", "Alt", "bevor die zurückgesicherte"},
+        {"swapped, the previous one not removed yet", "Neu", nullptr, "Alt", "Neu", "nachdem die zurückgesicherte"},
+        {"between two renames, the restored copy checked", nullptr, "Neu", "Alt", "Neu", "gerade an die Stelle"},
+        {"between two renames, nothing restored", nullptr, nullptr, "Alt", "Alt", "schon beiseitegelegt"},
+        {"no restore", "Alt", nullptr, nullptr, "Alt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TLocalRestoreFiles files(database());
+        for (const QString& path : {files.database, files.restored, files.previous})
+            QFile::remove(path);
+        place(c.database, files.database);
+        place(c.restored, files.restored);
+        place(c.previous, files.previous);
+        msgs.clear();
+        TData data(home.path());
+        ASSERT_TRUE(data.DataModuleCreate()) << joined(msgs.texts());
+        EXPECT_EQ(employeeName(data), QString::fromLatin1(c.after));
+        EXPECT_FALSE(QFile::exists(files.restored));
+        EXPECT_FALSE(QFile::exists(files.previous));
+        EXPECT_TRUE(msgs.errors().isEmpty()) << joined(msgs.errors());
+        const QString warnings = msgs.texts().join(u'\n');
+        if (*c.note)
+            EXPECT_TRUE(warnings.contains(QString::fromUtf8(c.note)) && warnings.contains(database())) << joined(msgs.texts());
+        else
+            EXPECT_TRUE(msgs.entries().isEmpty()) << joined(msgs.texts());
+    }
+}
+
+TEST_F(InterruptedLocalRestore, ARestoredCopyAloneIsLeftAsItIsAndTheMissingDatabaseReported)
+{
+    const TLocalRestoreFiles files(database());
+    makeDatabase(files.restored, QStringLiteral("Neu"));
+    const QByteArray bytes = readAll(files.restored);
+    TData data(home.path());
+    data.setCreateMissingDatabase(false);
+    EXPECT_FALSE(data.DataModuleCreate());
+    EXPECT_TRUE(StartFailure(data).contains(QStringLiteral("ist nicht vorhanden"))) << StartFailure(data).toStdString();
+    EXPECT_FALSE(QFile::exists(files.database));
+    EXPECT_EQ(readAll(files.restored), bytes);
+}
+
+TEST_F(InterruptedLocalRestore, AStartWaitsForARestoreThatRunsAndIsRefusedWhileItDoes)
+{
+    makeDatabase(database(), QStringLiteral("Alt"));
+    TRestoreLock running(home.path(), database());
+    ASSERT_TRUE(running.acquire(0));
+    TData data(home.path());
+    EXPECT_FALSE(data.DataModuleCreate());
+    EXPECT_TRUE(StartFailure(data).contains(QStringLiteral("zurückgesichert"))) << StartFailure(data).toStdString();
+    running.release();
+    EXPECT_TRUE(data.DataModuleCreate()) << joined(msgs.texts());
+}
+
+TEST_F(Datensicherung, TheRestoredDatabaseGetsTheModeOfThePreviousOne)
+{
+    QStringList log;
+    ASSERT_TRUE(TDatensicherung(data()).Backup(file(QStringLiteral("s.bak")), log)) << joined(log);
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(t.databasePath, mode));
+    ASSERT_TRUE(TDatensicherung(data()).Restore(file(QStringLiteral("s.bak")), log)) << joined(log);
+    EXPECT_EQ(QFile::permissions(t.databasePath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
+    EXPECT_EQ(QFile::permissions(file(QStringLiteral("s.bak"))) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner)
+        << "a new backup file is its owner's only";
+}
+
+TEST_F(Datensicherung, ABackupOfANewerProgramIsRefusedBeforeTheDatabaseIsTouched)
+{
+    t.exec(QStringLiteral("SET GENERATOR TallwerkVersion TO %1").arg(TData::kVersionDatabase + 1));
+    QStringList log;
+    ASSERT_TRUE(TDatensicherung(data()).Backup(file(QStringLiteral("neuer.bak")), log)) << joined(log);
+    t.exec(QStringLiteral("SET GENERATOR TallwerkVersion TO %1").arg(TData::kVersionDatabase));
+    changeAfterBackup();
+    const QString changed = fingerprint(t);
+    log.clear();
+    EXPECT_FALSE(TDatensicherung(data()).Restore(file(QStringLiteral("neuer.bak")), log));
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("von einem neueren Programm"))) << joined(log);
+    ASSERT_TRUE(data().IBDatabase.isOpen());
+    EXPECT_EQ(fingerprint(t), changed);
+    EXPECT_FALSE(QFile::exists(t.databasePath + QStringLiteral(".neu")));
+}
+
 } // namespace
 
 namespace {
@@ -416,6 +577,67 @@ TEST_F(DatensicherungOnServer, ARestoreWaitsUntilNoOtherWorkstationIsConnected)
     ASSERT_TRUE(TDatensicherung(*data).Restore(file, log)) << joined(log) << joined(msgs.texts());
     ASSERT_TRUE(data->IBDatabase.isOpen());
     EXPECT_EQ(name(), QStringLiteral("Vorher"));
+}
+
+TEST_F(DatensicherungOnServer, ARestoreThatFailsOnTheServerPutsThePreviousStateBack)
+{
+    setName(QStringLiteral("Nachher"));
+    backup::Container broken;
+    broken.databaseNumber = TData::kDatabaseNumber;
+    broken.databaseName = remotePath();
+    broken.dump = QByteArray(5000, 'x');
+    const QString file = QDir(files.path()).filePath(QStringLiteral("kaputt.bak"));
+    writeAll(file, backup::Volumes(backup::Pack(broken), QDateTime::currentDateTime()).first());
+    QStringList log;
+    EXPECT_FALSE(TDatensicherung(*data).Restore(file, log));
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("wieder eingespielt"))) << joined(log);
+    ASSERT_TRUE(data->IBDatabase.isOpen());
+    EXPECT_EQ(name(), QStringLiteral("Nachher"));
+    const TServerRestoreJournal journal(home.path());
+    EXPECT_FALSE(QFile::exists(journal.markerPath()));
+    EXPECT_FALSE(QFile::exists(journal.undoPath()));
+}
+
+TEST_F(DatensicherungOnServer, AStartAfterAnInterruptedRestorePutsTheUndoCopyBack)
+{
+    setName(QStringLiteral("Vorher"));
+    const QString file = QDir(files.path()).filePath(QStringLiteral("vorher.bak"));
+    QStringList log;
+    ASSERT_TRUE(TDatensicherung(*data).Backup(file, log)) << joined(log);
+    // The journal of a restore that was cut off after it had begun to replace the database.
+    TServerRestoreJournal journal(home.path());
+    QString error;
+    ASSERT_TRUE(journal.Begin(remotePath(), readAll(file), &error)) << error.toStdString();
+    setName(QStringLiteral("Halb"));
+    data->Disconnect();
+
+    ScriptedMessages startMsgs;
+    TData next(home.path());
+    next.setDatabasePassword(password);
+    ASSERT_TRUE(next.DataModuleCreate()) << joined(startMsgs.texts());
+    EXPECT_TRUE(startMsgs.texts().join(u'\n').contains(QStringLiteral("wieder eingespielt"))) << joined(startMsgs.texts());
+    const auto rows = db::selectRows(next.TrDef, QStringLiteral("SELECT MA_NAME FROM MITARBEITER WHERE MA_ID = 7001"));
+    EXPECT_EQ(rows.value(0).value(0).toString(), QStringLiteral("Vorher"));
+    EXPECT_FALSE(QFile::exists(journal.markerPath()));
+    EXPECT_FALSE(QFile::exists(journal.undoPath()));
+}
+
+TEST_F(DatensicherungOnServer, AnUndoCopyThatCannotBePutBackKeepsTheDatabaseClosedAndTheJournal)
+{
+    setName(QStringLiteral("Halb"));
+    TServerRestoreJournal journal(home.path());
+    QString error;
+    ASSERT_TRUE(journal.Begin(remotePath(), "keine Sicherung", &error)) << error.toStdString();
+    data->Disconnect();
+
+    ScriptedMessages startMsgs;
+    TData next(home.path());
+    next.setDatabasePassword(password);
+    EXPECT_FALSE(next.DataModuleCreate());
+    EXPECT_FALSE(next.IBDatabase.isOpen());
+    EXPECT_TRUE(StartFailure(next).contains(journal.undoPath())) << StartFailure(next).toStdString();
+    EXPECT_TRUE(QFile::exists(journal.markerPath()));
+    EXPECT_TRUE(QFile::exists(journal.undoPath()));
 }
 
 } // namespace

@@ -241,6 +241,21 @@ TEST(Csv, WritesTheFileWholeOrFails)
     EXPECT_FALSE(QFile::exists(dir.filePath(u"fehlt/liste.csv"_s)));
 }
 
+// A list holds names and hours: a new file is its owner's only, an existing one keeps the
+// mode the administrator gave it.
+TEST(Csv, ANewListFileIsReadableByItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    CsvTable table{{u"Name"_s}, {{u"Müller"_s}}};
+    const QString path = dir.filePath(u"liste.csv"_s);
+    ASSERT_TRUE(WriteCsv(path, table));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(path) & (others | QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(WriteCsv(path, table));
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::ReadGroup);
+}
+
 // ---------------------------------------------------------------------------------------
 // Wage types
 

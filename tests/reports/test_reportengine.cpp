@@ -403,6 +403,19 @@ TEST(ReportRenderer, WritesPdfFile)
               3);
 }
 
+TEST(ReportRenderer, ANewPdfIsReadableByItsOwnerOnlyAndAnExistingOneKeepsItsMode)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(s("liste.pdf"));
+    ASSERT_TRUE(ReportRenderer::renderToPdf(listTemplate(), namesData(3), fileName));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(fileName) & (others | QFile::ReadOwner | QFile::WriteOwner),
+              QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(ReportRenderer::renderToPdf(listTemplate(), namesData(3), fileName));
+    EXPECT_EQ(QFile::permissions(fileName) & others, QFile::ReadOther);
+}
+
 TEST(ReportRenderer, PdfToMissingFolderFailsWithoutFile)
 {
     QTemporaryDir dir;

@@ -41,6 +41,15 @@ TEST(CommandLineParse, EveryArgumentListGetsOneMode)
         {{"--backup", "s.bak"}, false, Mode::Backup},
         {{"--backup"}, false, Mode::Invalid, "--backup erwartet <Datei>"},
         {{"--restore", "s.bak", "x"}, false, Mode::Invalid, "--restore erwartet <Datei>"},
+        {{"--restore", "s.bak", "--user", "Chefin"}, false, Mode::Restore},
+        {{"--restore", "--user", "Chefin", "s.bak"}, false, Mode::Restore},
+        {{"--restore", "s.bak", "--user"}, false, Mode::Invalid, "--user erwartet den Namen eines Benutzers"},
+        {{"--restore", "s.bak", "--user", " "}, false, Mode::Invalid, "--user erwartet den Namen eines Benutzers"},
+        {{"--restore", "--user", "Chefin"}, false, Mode::Invalid, "--restore erwartet <Datei>"},
+        {{"--restore", "s.bak", "--user", "A", "--user", "B"}, false, Mode::Invalid, "nur einmal"},
+        {{"--restore", "s.bak", "--user", "A", "--password", "geheim"}, false, Mode::Invalid, "--restore erwartet"},
+        {{"--backup", "s.bak", "--user", "Chefin"}, false, Mode::Invalid, "--user gilt nur für --restore"},
+        {{"--terminal-sync", "--user", "Chefin"}, false, Mode::Invalid, "--user gilt nur für --restore"},
         {{"--arbzg", "01.03.2026", "31.03.2026"}, false, Mode::Arbzg},
         {{"0", "05.03.2024"}, false, Mode::Evaluate},
         {{"12", "2024-03-05", "06.03.2024"}, false, Mode::Evaluate},
@@ -104,12 +113,23 @@ TEST(CommandLineParse, AnEvaluationCallCarriesItsEmployeeAndPeriod)
     EXPECT_EQ(call.last, QDate(2024, 3, 6));
 }
 
+TEST(CommandLineParse, ARestoreCarriesTheUserItNamesAndTheFile)
+{
+    for (const auto& list : {args({"--restore", "s.bak", "--user", "Chefin"}), args({"--restore", "--user", "Chefin", "s.bak"})}) {
+        SCOPED_TRACE(list.join(u' ').toStdString());
+        const commandline::Call call = commandline::Parse(list, false);
+        EXPECT_EQ(call.user, QStringLiteral("Chefin"));
+        EXPECT_EQ(call.arguments, QStringList{QStringLiteral("s.bak")});
+    }
+    EXPECT_TRUE(commandline::Parse(args({"--restore", "s.bak"}), false).user.isEmpty());
+}
+
 TEST(CommandLineParse, TheUsageNamesEveryModeWithItsArguments)
 {
     const QString usage = commandline::Usage();
     for (const char* expected : {"<Mitarbeiter-ID> <Tag> [<Tag>]", "--terminal-sync", "--export-lohn <von> <bis> <Datei> [--force]",
                                  "--export-xml <von> <bis> <Datei> [--force]", "--arbzg <von> <bis>", "--backup <Datei>",
-                                 "--restore <Datei>", "--help", "3 wenn die Datenbank"})
+                                 "--restore <Datei> [--user <Name>]", "--help", "3 wenn die Datenbank"})
         EXPECT_TRUE(usage.contains(QString::fromUtf8(expected))) << expected << "\n" << usage.toStdString();
 }
 

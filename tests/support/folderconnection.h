@@ -24,18 +24,18 @@ struct ProcessResult
     QString err;
 };
 
-// Runs a program to its end (at most `timeoutMs`) with `env`, feeding it `input`; a program
-// that hangs is killed and counts as a failure of the test.
+// Runs a program to its end (at most `timeoutMs`) with `env`, feeding it `input` as its whole
+// standard input; a program that hangs is killed and counts as a failure of the test.
 inline ProcessResult RunToEnd(const QString& program, const QStringList& args, const QProcessEnvironment& env,
                               int timeoutMs = 120000, const QByteArray& input = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
-    if (!input.isEmpty()) {
+    // A program that reads standard input gets `input` and then its end, never a wait.
+    if (!input.isEmpty())
         p.write(input);
-        p.closeWriteChannel();
-    }
+    p.closeWriteChannel();
     ProcessResult r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
