@@ -33,6 +33,7 @@ void tell(const ScriptedMessages::Entry& e)
 {
     switch (e.kind) {
     case MsgKind::Information:
+    case MsgKind::Confirmation:   // a question held back was answered with its safe default
         messages().info(e.text);
         break;
     case MsgKind::Warning:

@@ -497,10 +497,11 @@ bool TDatensicherung::restoreOnServer(const QByteArray& dump, QStringList& log)
     const db::ConnectParams params = m_data.ConnectParamsFor(m_data.databasePath());
     TServerRestoreJournal journal(m_data.programFolder());
     QByteArray undo;
-    if (!compressedDump(undo, log))
-        return fail(QStringLiteral("Der jetzige Stand der Datenbank konnte vor der Rücksicherung nicht gesichert werden; "
-                                   "sie bleibt, wie sie war."),
-                    log);
+    if (!compressedDump(undo, log)) {   // told already
+        log << QStringLiteral("Der jetzige Stand der Datenbank konnte vor der Rücksicherung nicht gesichert werden; sie "
+                              "bleibt, wie sie war.");
+        return false;
+    }
     QString error;
     if (!journal.Begin(m_data.databasePath(), backup::Volumes(undo, QDateTime::currentDateTime()).first(), &error))
         return fail(error, log);

@@ -148,7 +148,8 @@ TEST_F(DamagedFiles, ADatabaseHeldByAnotherProgramIsNamedInOneLine)
 }
 
 // The programs run as an ordinary user ("nobody"), to whom the folder of the database is
-// read-only: a missing database cannot be created there.
+// read-only: a missing database is named as missing (no mode without windows creates one,
+// and none could be created there).
 TEST_F(DamagedFiles, AMissingDatabaseInAFolderTheUserMayNotWriteIsNamed)
 {
     QTemporaryDir lock;
@@ -162,7 +163,7 @@ TEST_F(DamagedFiles, AMissingDatabaseInAFolderTheUserMayNotWriteIsNamed)
     extra.insert(u"FIREBIRD_LOCK"_s, lock.path());
     extra.insert(u"TALLWERK_USER_CONFIG"_s, QDir(lock.path()).filePath(u"user"_s));
     const QStringList asNobody = {u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s};
-    expectRefused(dbPath, u"ist nicht vorhanden und kann nicht angelegt werden"_s, asNobody, extra, {}, false);
+    expectRefused(dbPath, u"ist nicht vorhanden."_s, asNobody, extra, {}, false);
     EXPECT_FALSE(QFile::exists(dbPath));
 }
 

@@ -4,6 +4,7 @@
 // recording. No booking is lost or stored twice, neither program fails or crashes on the
 // other's locks, and the week comes out as worked.
 
+#include "database/messages.h"
 #include "terminal/cpt.h"
 #include "terminal/termencode.h"
 #include "tests/shell/workstation.h"
@@ -129,9 +130,17 @@ struct Round
 
 TEST_F(TwoWorkstations, BookImportAndEvaluateAtTheSameTimeWithoutLosingOrDoublingABooking)
 {
+    // The first workstation creates the database through the server, as its windows do once
+    // the path is confirmed in the connection dialog (no mode without windows creates one).
+    {
+        ScriptedMessages msgs;
+        TData data(stations[0]->home());
+        data.setDatabasePassword(server.password);
+        ASSERT_TRUE(data.DataModuleCreate()) << msgs.texts().join(u'\n').toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(QDir(shared.path()).filePath(u"ZeitDat.GDB"_s)));
     const ProcessResult created = tallwerk(0, evaluateWeek());
     ASSERT_EQ(created.exitCode, 1) << "no employee yet: " << created.err.toStdString();
-    ASSERT_TRUE(QFile::exists(QDir(shared.path()).filePath(u"ZeitDat.GDB"_s))) << created.err.toStdString();
     addEmployees();
     swipeDay(0);
 
