@@ -133,6 +133,8 @@ bool OpenDatabaseForBatch(TData& data)
     return false;
 }
 
+const int TData::kVersionDatabase = 40;
+
 TData::TData(const QString& programFolder)
     : TrDef(IBDatabase, db::Isolation::ReadCommitted), Sql(TrDef), m_programFolder(programFolder)
 {

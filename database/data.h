@@ -28,7 +28,9 @@ class TData
 {
 public:
     static constexpr int kDatabaseNumber = 92;
-    static constexpr int kVersionDatabase = 40;
+    // The schema version this program brings (the last step of the creation script). Defined
+    // in data.cpp so that a new schema step recompiles one file, not every user of this header.
+    static const int kVersionDatabase;
 
     explicit TData(const QString& programFolder);
     ~TData();
