@@ -40,6 +40,10 @@ protected:
             FolderConnection c(databasePath);
             c.exec(u"INSERT INTO WOCHENMOD (WMOD_ID, WMOD_NAME, WMOD_BEG, WMOD_TGSOLL) VALUES (4001, 'Normal', ?, 8)"_s,
                    {QDate(2020, 1, 1)});
+            // The year's holidays are there: an evaluation of a year without them fails.
+            c.exec(u"INSERT INTO FEIERTAG (FID, ART, JAHR, BEZ, SORTDATE, DATUM, AKTIV, URLAUB, KURZARB, UNBEZ) "
+                   "VALUES (4000, 1, 2024, 'Neujahr', ?, '01.01.2024', 1, 0, 0, 0)"_s,
+                   {QDateTime(QDate(2024, 1, 1), QTime(0, 0))});
             c.exec(u"INSERT INTO MITARBEITER (MA_ID, MA_NR, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE, MA_WMOD) "
                    "VALUES (5001, 1, 'Lehmann', ?, 0, 'Normal')"_s,
                    {QDate(2020, 1, 1)});
