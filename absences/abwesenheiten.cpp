@@ -49,10 +49,10 @@ bool TAbwesenheiten::ReadDuration(const QString& text, int& minutes)
         minutes = 0;
         return true;
     }
-    double hours = 0;
-    if (!ReadNumber(text, hours) || hours < 0 || hours > kHoursPerDay)
+    const std::optional<double> hours = TryParseNumber(text);
+    if (!hours || *hours < 0 || *hours > kHoursPerDay)
         return false;
-    minutes = static_cast<int>(std::lround(hours * 60.0));
+    minutes = static_cast<int>(std::lround(*hours * 60.0));
     return true;
 }
 

@@ -32,10 +32,10 @@ bool TUrlaubsverwaltung::ReadEntitlement(const QString& text, double& days)
         days = 0;
         return true;
     }
-    double read = 0;
-    if (!ReadNumber(text, read) || read < 0 || read > kMostDays)
+    const std::optional<double> read = TryParseNumber(text);
+    if (!read || *read < 0 || *read > kMostDays)
         return false;
-    days = read;
+    days = *read;
     return true;
 }
 

@@ -43,22 +43,6 @@ double ParseNumber(const QString& text)
     return ok ? value : 0.0;
 }
 
-bool ReadNumber(const QString& text, double& value)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch())
-        return false;
-    QString cleaned = trimmed;
-    cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double read = cleaned.toDouble(&ok);
-    if (!ok)
-        return false;
-    value = read;
-    return true;
-}
-
 std::optional<double> TryParseNumber(const QString& text)
 {
     const QString trimmed = text.trimmed();

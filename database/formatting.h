@@ -17,16 +17,11 @@ void UseGermanLocale();
 // separator, other separators are dropped, everything but signs and digits is ignored.
 // 0 when no number remains.
 double ParseNumber(const QString& text);
-// The same reading for a text that is a number and nothing else: digits with at most a
-// leading sign and the separators, blanks around ("27,5", "27.5", "1.234,56", "-3").
-// std::nullopt for anything else ("", "abc", "12a", "-", ","), so that a typo is refused
-// instead of being read as 0.
+// The program's reader of a number the clerk typed, used by every number field: digits with
+// at most a leading sign and the separators, blanks around ("27,5", "27.5", "1.234,56",
+// "-3", ",5"); "7,5" and "7.5" are both seven and a half. std::nullopt for anything else
+// ("", "abc", "12a", "-", ",", "1e3"), so that a typo is refused instead of being read as 0.
 std::optional<double> TryParseNumber(const QString& text);
-
-// A text that is a number and nothing else: blanks around it, an optional sign, digits and
-// at most one decimal mark, "." or "," ("27,5", "7.5", "-3", ",5"). False, with `value`
-// untouched, for anything else, an empty text included.
-bool ReadNumber(const QString& text, double& value);
 
 // The integer at the start of a text after skipping everything up to the first sign or
 // digit; 0 when there is none.

@@ -260,8 +260,16 @@ int TEditableGrid::insertAt(int position)
     closeOpenEditor();
     const int row = m_model->insertNewRow(position);
     if (row >= 0)
-        setCurrentIndex(m_model->index(row, std::max(currentIndex().column(), 0)));
+        setCurrentIndex(m_model->index(row, firstShownColumn()));
     return row;
+}
+
+int TEditableGrid::firstShownColumn() const
+{
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (!isColumnHidden(column))
+            return column;
+    return 0;
 }
 
 bool TEditableGrid::deleteCurrentRow()

@@ -62,6 +62,8 @@ private:
     void closeOpenEditor();
     void postAndMoveOn();
     int insertAt(int position);
+    // The first column the grid shows: where a new row takes the cursor.
+    int firstShownColumn() const;
 
     TEditableRowModel* m_model;
     Delegate* m_delegate;

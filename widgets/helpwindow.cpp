@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -36,6 +37,8 @@ THelpWindow::THelpWindow(QWidget* owner) : TBaseForm(QStringLiteral("TFrmHilfe")
     setCentralWidget(m_browser);
     resize(720, 560);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &THelpWindow::followLink);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     updateTitle();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/numberedit.h"
 
+#include "database/formatting.h"
 #include "database/messages.h"
 
 #include <QFocusEvent>
@@ -52,7 +53,8 @@ void TNumberEdit::setTotalLength(int length)
 void TNumberEdit::updateValidator()
 {
     const QString sign = m_minimum < 0 ? QStringLiteral("-?") : QString();
-    const QString fraction = m_kind == Kind::Decimal ? QStringLiteral("(,\\d*)?") : QString();
+    // Either decimal mark: "7.5" is seven and a half as much as "7,5" is.
+    const QString fraction = m_kind == Kind::Decimal ? QStringLiteral("([.,]\\d*)?") : QString();
     setValidator(new QRegularExpressionValidator(QRegularExpression(sign + QStringLiteral("\\d*") + fraction), this));
 }
 
@@ -74,14 +76,21 @@ QString TNumberEdit::RangeMessage(double minimum, double maximum)
     const QLocale locale = germanNumbers();
     return QStringLiteral("Der eingegebene Wert liegt nicht im vorbestimmten Werteberech. "
                           "Geben Sie einen Wert im Bereich von %1 bis %2 ein.")
-        .arg(locale.toString(minimum, 'f', 6), locale.toString(maximum, 'f', 6));
+        .arg(locale.toString(minimum, 'f', QLocale::FloatingPointShortest),
+             locale.toString(maximum, 'f', QLocale::FloatingPointShortest));
 }
 
 double TNumberEdit::ValueOf(const QString& text)
 {
-    bool ok = false;
-    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? value : 0;
+    return TryParseNumber(text).value_or(0);
+}
+
+QString TNumberEdit::Problem() const
+{
+    const QString typed = text().trimmed();
+    if (!typed.isEmpty() && !TryParseNumber(typed))
+        return QStringLiteral("\"%1\" ist keine Zahl.").arg(typed);
+    return inRange() ? QString() : RangeMessage(m_minimum, m_maximum);
 }
 
 void TNumberEdit::followText(const QString& text)

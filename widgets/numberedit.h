@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 // A number field: an integer field takes digits and, when its minimum is negative, one
-// minus sign; a decimal field also one decimal comma. The value follows the text on every
+// minus sign; a decimal field also one decimal mark, "," or ".". The value follows the text on every
 // change (empty text, a lone minus sign or unreadable text give 0). Leaving the field with a
 // value outside minimum..maximum shows the range message through messages() and keeps the
 // focus in the field. Minimum and maximum both 0 (the default) mean no range.
@@ -34,10 +34,15 @@ public:
     // True when the value lies in the range (or there is none).
     bool inRange() const;
 
+    // What keeps the typed text from being stored: that it is no number, or the range
+    // message; empty when the text is a number in the range or empty.
+    QString Problem() const;
+
     // "Der eingegebene Wert liegt nicht im vorbestimmten Werteberech. ..." with both bounds
-    // written as the German locale writes %f (six decimals, decimal comma).
+    // in German writing without trailing zeros ("0 bis 24", "-1,5 bis 12345,25").
     static QString RangeMessage(double minimum, double maximum);
-    // The value of a text: "," is the decimal separator; empty, "-" or unreadable give 0.
+    // The value of a text as the program reads typed numbers ("7,5" and "7.5" alike);
+    // empty, "-" or unreadable give 0.
     static double ValueOf(const QString& text);
 
 signals:

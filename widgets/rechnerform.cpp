@@ -1,5 +1,6 @@
 #include "widgets/rechnerform.h"
 
+#include "database/formatting.h"
 #include "widgets/numberedit.h"
 
 #include <QGridLayout>
@@ -52,10 +53,8 @@ TRechnerForm::TRechnerForm(QLineEdit* edit, QWidget* parent)
     m_operator->setAlignment(Qt::AlignCenter);
     m_operator->setMinimumWidth(20);
     buildKeys();
-    bool ok = false;
-    const double start = edit ? edit->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
-    if (ok)
-        m_shown = formatNumber(start);
+    if (const std::optional<double> start = edit ? TryParseNumber(edit->text()) : std::nullopt)
+        m_shown = formatNumber(*start);
     refresh();
 }
 
@@ -228,6 +227,7 @@ void TRechnerForm::refresh()
 
 double TRechnerForm::shownValue() const
 {
+    // The display's own text, which may carry an exponent for very large results.
     return QString(m_shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 

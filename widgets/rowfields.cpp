@@ -1,6 +1,7 @@
 #include "widgets/rowfields.h"
 
 #include "database/editablerowmodel.h"
+#include "database/messages.h"
 #include "widgets/columnlimit.h"
 #include "widgets/datetimefield.h"
 
@@ -54,6 +55,7 @@ QVariant TRowFields::stored(const QString& field) const
 
 void TRowFields::ShowRow()
 {
+    m_typedNumbers.clear();
     m_showing = true;
     for (const auto& show : std::as_const(m_shows))
         show();
@@ -77,7 +79,9 @@ TNumberEdit* TRowFields::number(const QString& field, TNumberEdit::Kind kind, do
     auto* edit = new TNumberEdit(kind, parent);
     edit->setRange(minimum, maximum);
     // The value of the typed text itself: textEdited comes before the field's own value follows.
-    connect(edit, &QLineEdit::textEdited, this, [this, field, kind](const QString& typed) {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field, kind](const QString& typed) {
+        if (!m_typedNumbers.contains(edit))
+            m_typedNumbers << edit;
         const double value = TNumberEdit::ValueOf(typed);
         if (typed.trimmed().isEmpty())
             store(field, QVariant());
@@ -143,5 +147,20 @@ QCheckBox* TRowFields::check(const QString& field, const QString& caption, QWidg
 bool TRowFields::CommitFocused()
 {
     auto* picker = qobject_cast<TDateTimeField*>(QApplication::focusWidget());
-    return !picker || !m_fields.values().contains(picker) || picker->commit();
+    const bool dateTaken = !picker || !m_fields.values().contains(picker) || picker->commit();
+    return dateTaken && CheckTypedNumbers();
+}
+
+bool TRowFields::CheckTypedNumbers()
+{
+    for (TNumberEdit* edit : std::as_const(m_typedNumbers)) {
+        const QString problem = edit->Problem();
+        if (problem.isEmpty())
+            continue;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        messages().error(problem);
+        return false;
+    }
+    return true;
 }

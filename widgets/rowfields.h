@@ -43,9 +43,12 @@ public:
     // Shows the row in every field.
     void ShowRow();
     QWidget* fieldOf(const QString& field) const { return m_fields.value(field); }
-    // Takes the text of a focused date or time field into its column; false when the text is
-    // refused (the field has told the clerk so and keeps the focus).
+    // Takes the text of a focused date or time field into its column and checks the typed
+    // numbers; false when a text is refused (the clerk is told so, the field has the focus).
     bool CommitFocused();
+    // Every number field typed into since the row was shown holds a number in its range;
+    // otherwise the first that does not is named to the clerk, gets the focus, and false.
+    bool CheckTypedNumbers();
 
 signals:
     // After the clerk changed a value of the row.
@@ -61,6 +64,7 @@ private:
     TEditableRowModel& m_model;
     int m_row = -1;
     QHash<QString, QWidget*> m_fields;
+    QList<TNumberEdit*> m_typedNumbers;
     QList<std::function<void()>> m_shows;
     bool m_showing = false;
 };

@@ -30,11 +30,6 @@ namespace {
 
 const QString kSaveQuestion = QStringLiteral("Sollen die vorgenommenen Änderungen\r\njetzt abgespeichert werden ?");
 
-bool isBlank(const QVariant& value)
-{
-    return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
-}
-
 // A cell editor of the grid holds the focus: what it shows may not be in the row yet.
 bool hasOpenEditor(const TEditableGrid* grid)
 {
@@ -258,9 +253,6 @@ bool TFrmEditMitarb::LoadEmployee(int employeeId)
 void TFrmEditMitarb::showRecord()
 {
     m_fields->ShowRecord();
-    // Personnel number and entry date are entered once: only while they are empty.
-    m_fields->fieldOf(QStringLiteral("MA_NR"))->setEnabled(isBlank(m_record.value(QStringLiteral("MA_NR"))));
-    m_fields->fieldOf(QStringLiteral("MA_EINTDAT"))->setEnabled(isBlank(m_record.value(QStringLiteral("MA_EINTDAT"))));
     updateCaption();
     if (!m_vacationGrid->currentIndex().isValid()) {
         const TEditableRowModel& vacation = m_record.vacation();
@@ -320,7 +312,19 @@ void TFrmEditMitarb::focusField(TMitarbeiterDaten::Field field)
 
 bool TFrmEditMitarb::takeTypedValues()
 {
-    return m_fields->CommitFocusedDate() && m_addressGrid->postPending() && m_badgeGrid->postPending();
+    return m_fields->CommitFocusedDate() && vacationDaysTaken() && m_addressGrid->postPending()
+           && m_badgeGrid->postPending();
+}
+
+bool TFrmEditMitarb::vacationDaysTaken()
+{
+    const QString problem = m_vacationDays->isEnabled() ? m_vacationDays->Problem() : QString();
+    if (problem.isEmpty())
+        return true;
+    m_vacationDays->setFocus(Qt::OtherFocusReason);
+    m_vacationDays->selectAll();
+    messages().error(problem);
+    return false;
 }
 
 bool TFrmEditMitarb::hasPendingEdits() const

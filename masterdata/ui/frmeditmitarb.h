@@ -85,6 +85,8 @@ private:
     // Takes what is typed but not yet handed to the record: a focused date field, an open
     // cell editor. False when that text is refused.
     bool takeTypedValues();
+    // The typed vacation days are a number in their range; otherwise the clerk is told.
+    bool vacationDaysTaken();
     // Saves or drops pending edits after asking; false when the clerk keeps them pending.
     bool settlePendingEdits();
     void dropPendingEdits();

@@ -104,29 +104,17 @@ TEST(Parsing, ParseNumberTakesTheLastSeparatorAsDecimal)
         EXPECT_DOUBLE_EQ(ParseNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(Parsing, ReadNumberTakesANumberAndNothingElse)
-{
-    struct Case { const char* text; bool read; double value; };
-    const Case cases[] = {
-        {"27,5", true, 27.5}, {" 27.5 ", true, 27.5}, {"-3", true, -3.0}, {"+2,25", true, 2.25}, {",5", true, 0.5},
-        {"8,", true, 8.0},    {"0", true, 0.0},       {"", false, 0},     {" ", false, 0},       {"27,5 Tage", false, 0},
-        {"1.234,5", false, 0}, {"acht", false, 0},   {"1e3", false, 0},  {"-", false, 0},       {"٣", false, 0},
-    };
-    for (const Case& c : cases) {
-        double value = -99;
-        EXPECT_EQ(ReadNumber(QString::fromUtf8(c.text), value), c.read) << c.text;
-        EXPECT_DOUBLE_EQ(value, c.read ? c.value : -99) << c.text;
-    }
-}
-
-// The same reading, but a text that is no number is refused instead of read as 0.
+// The one reader of typed numbers: the same reading, but a text that is no number is refused
+// instead of read as 0.
 TEST(Parsing, TryParseNumberReadsOnlyNumbers)
 {
     struct Case { const char* text; std::optional<double> value; };
     const Case cases[] = {
-        {"27,5", 27.5}, {"27.5", 27.5}, {" 7,50 ", 7.5}, {"1.234,56", 1234.56}, {"-3", -3.0}, {"+2", 2.0}, {"0", 0.0},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt}, {"12 Std.", std::nullopt},
-        {",", std::nullopt}, {"-", std::nullopt}, {"3-4", std::nullopt},
+        {"27,5", 27.5}, {"27.5", 27.5}, {" 7,50 ", 7.5}, {" 27.5 ", 27.5}, {"1.234,56", 1234.56}, {"1,234.56", 1234.56},
+        {"-3", -3.0}, {"+2", 2.0}, {"+2,25", 2.25}, {",5", 0.5}, {"8,", 8.0}, {"0", 0.0},
+        {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt}, {"acht", std::nullopt}, {"12a", std::nullopt},
+        {"12 Std.", std::nullopt}, {"27,5 Tage", std::nullopt}, {",", std::nullopt}, {"-", std::nullopt},
+        {"3-4", std::nullopt}, {"1e3", std::nullopt}, {"٣", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

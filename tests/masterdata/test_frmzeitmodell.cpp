@@ -122,6 +122,40 @@ TEST_F(TimeModelEditor, TypedTimesAreTakenRefusedOrClearedAndStoredWithTheSave)
     }
 }
 
+// "7.5" once became 75 hours: the dot was not taken and the range message did not stop the save.
+TEST_F(TimeModelEditor, ATargetIsReadWithEitherDecimalMarkAndOneOutsideTheDayIsNeverSaved)
+{
+    t.exec(u"UPDATE WOCHENMOD SET WMOD_ISTAG = 1 WHERE WMOD_ID = 7"_s);
+    TFrmZeitmodell& w = open();
+    w.pages()->setCurrentIndex(1);
+    w.selectWeekday(1);
+    const auto stored = [&] {
+        return t.rows(u"SELECT TM_SOLLZEIT FROM TAGESMODELL WHERE WMOD_ID = 7 AND TM_WTAG = 1"_s).value(0).value(0);
+    };
+    struct Case { const char* typed; double hours; };
+    for (const Case& c : {Case{"7.5", 7.5}, Case{"6,25", 6.25}, Case{"8", 8.0}}) {
+        SCOPED_TRACE(c.typed);
+        typeInto(u"TM_SOLLZEIT"_s, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(w.Save()) << joined(t.msgs.texts());
+        EXPECT_DOUBLE_EQ(stored().toDouble(), c.hours);
+        EXPECT_TRUE(t.msgs.entries().isEmpty()) << joined(t.msgs.texts());
+    }
+
+    typeInto(u"TM_SOLLZEIT"_s, u"75"_s);
+    const QString range = u"Der eingegebene Wert liegt nicht im vorbestimmten Werteberech. "
+                          "Geben Sie einen Wert im Bereich von 0 bis 24 ein."_s;
+    EXPECT_EQ(t.msgs.texts(), QStringList{range});
+    t.msgs.clear();
+    EXPECT_FALSE(w.Save());
+    EXPECT_EQ(t.msgs.texts(), QStringList{range});
+    EXPECT_TRUE(edit(u"TM_SOLLZEIT"_s)->hasFocus());
+    EXPECT_DOUBLE_EQ(stored().toDouble(), 8.0);
+
+    typeInto(u"TM_SOLLZEIT"_s, u"7.75"_s);
+    ASSERT_TRUE(w.Save()) << joined(t.msgs.texts());
+    EXPECT_DOUBLE_EQ(stored().toDouble(), 7.75);
+}
+
 TEST_F(TimeModelEditor, ShiftsAreAddedOnceAndOnlyLaterShiftsAreDeleted)
 {
     t.exec(u"UPDATE WOCHENMOD SET WMOD_ISTAG = 1 WHERE WMOD_ID = 7"_s);

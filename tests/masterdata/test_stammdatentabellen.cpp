@@ -127,10 +127,37 @@ TEST_F(MasterTables, ARateTypedWithADecimalCommaIsStoredAndNoNumberIsRefused)
     EXPECT_DOUBLE_EQ(value(u"SELECT KST_STDSATZ FROM KOSTENST"_s).toDouble(), 27.5);
     EXPECT_EQ(model()->data(model()->index(0, column("KST_STDSATZ"))).toString(), u"27,50 €"_s);
 
+    enter(0, "KST_STDSATZ", u"38.75"_s);  // once stored as 3875
+    EXPECT_DOUBLE_EQ(value(u"SELECT KST_STDSATZ FROM KOSTENST"_s).toDouble(), 38.75);
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+
     enter(0, "KST_STDSATZ", u","_s);
     ASSERT_EQ(t.msgs.texts().size(), 1) << messages();
     EXPECT_TRUE(t.msgs.texts().first().startsWith(u"\",\" ist keine Zahl."_s)) << messages();
-    EXPECT_DOUBLE_EQ(value(u"SELECT KST_STDSATZ FROM KOSTENST"_s).toDouble(), 27.5);
+    EXPECT_DOUBLE_EQ(value(u"SELECT KST_STDSATZ FROM KOSTENST"_s).toDouble(), 38.75);
+}
+
+// "Neu" and then F2 once typed into the cell of the row that was current before.
+TEST_F(MasterTables, AfterNeuTheCursorStandsOnTheFirstCellOfTheNewRow)
+{
+    t.insert(u"KOSTENST"_s, {u"KST_ID"_s, 1, u"KST_BEZ"_s, u"Büro"_s, u"KST_STDSATZ"_s, 38.75});
+    open('K');
+    grid()->setCurrentIndex(model()->index(0, column("KST_STDSATZ")));
+    trigger("actNew");
+    const QModelIndex current = grid()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.column(), 0);
+    EXPECT_TRUE(model()->value(current.row(), u"KST_ID"_s) != QVariant(1));
+
+    QTest::keyClick(grid(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"Lager"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(rows(u"SELECT KST_BEZ, KST_STDSATZ FROM KOSTENST ORDER BY KST_ID"_s).value(0),
+              (QVariantList{u"Büro"_s, 38.75}));
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM KOSTENST WHERE KST_BEZ = 'Lager'"_s), QVariant(1));
 }
 
 TEST_F(MasterTables, AnAbsenceKindTakesItsAccountFromTheDropDownAndItsColourFromTheCell)

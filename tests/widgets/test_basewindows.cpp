@@ -559,6 +559,23 @@ TEST_F(Help, MissingPageShowsAGermanNote)
         << str(help->browser()->toPlainText());
 }
 
+TEST_F(Help, EscClosesTheHelpWindow)
+{
+    TBaseForm form(QStringLiteral("TFrmHelpEsc"));
+    form.setCentralWidget(new QLineEdit);
+    form.setHelpTopic(QStringLiteral("Fehlt.htm"));
+    showActive(&form);
+    QTest::keyClick(form.centralWidget(), Qt::Key_F1);
+    THelpWindow* help = THelpWindow::Current();
+    ASSERT_NE(help, nullptr);
+    showActive(help);
+
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    QCoreApplication::processEvents();  // the window frees itself once closed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(THelpWindow::Current(), nullptr);
+}
+
 TEST_F(Help, WindowWithoutTopicOpensNoHelp)
 {
     TBaseForm form(QStringLiteral("TFrmNoHelp"));
@@ -971,12 +988,40 @@ TEST_F(NumberField, ShowsItsValueByKind)
     EXPECT_EQ(integer.text(), QStringLiteral("3"));
 }
 
-TEST_F(NumberField, RangeMessageWritesTheBoundsAsGermanPercentF)
+TEST_F(NumberField, RangeMessageWritesTheBoundsInGermanWithoutTrailingZeros)
 {
     EXPECT_EQ(TNumberEdit::RangeMessage(0, 100),
               QStringLiteral("Der eingegebene Wert liegt nicht im vorbestimmten Werteberech. "
-                             "Geben Sie einen Wert im Bereich von 0,000000 bis 100,000000 ein."));
-    EXPECT_TRUE(TNumberEdit::RangeMessage(-1.5, 12345.25).endsWith(QStringLiteral("von -1,500000 bis 12345,250000 ein.")));
+                             "Geben Sie einen Wert im Bereich von 0 bis 100 ein."));
+    EXPECT_TRUE(TNumberEdit::RangeMessage(-1.5, 12345.25).endsWith(QStringLiteral("von -1,5 bis 12345,25 ein.")));
+    EXPECT_TRUE(TNumberEdit::RangeMessage(0, 1e12).endsWith(QStringLiteral("von 0 bis 1000000000000 ein.")));
+}
+
+// Both decimal marks are one: a field that dropped the dot turned 38.75 into 3875.
+TEST_F(NumberField, TakesEitherDecimalMarkAndNamesWhatIsNoNumberOrOutOfRange)
+{
+    struct Case { TNumberEdit::Kind kind; const char* typed; const char* shown; double value; const char* problem; };
+    const Case cases[] = {
+        {TNumberEdit::Kind::Decimal, "38.75", "38.75", 38.75, ""},
+        {TNumberEdit::Kind::Decimal, "7,5", "7,5", 7.5, ""},
+        {TNumberEdit::Kind::Decimal, ".5", ".5", 0.5, ""},
+        {TNumberEdit::Kind::Decimal, "7.5,2", "7.52", 7.52, ""},  // a second mark is not taken
+        {TNumberEdit::Kind::Decimal, ",", ",", 0, "\",\" ist keine Zahl."},
+        {TNumberEdit::Kind::Decimal, "250", "250", 250, "Der eingegebene Wert"},
+        {TNumberEdit::Kind::Integer, "7.5", "75", 75, ""},  // an integer field takes no mark at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TNumberEdit field(c.kind);
+        field.setRange(0, 100);
+        QTest::keyClicks(&field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(field.value(), c.value);
+        if (*c.problem == 0)
+            EXPECT_TRUE(field.Problem().isEmpty()) << field.Problem().toStdString();
+        else
+            EXPECT_TRUE(field.Problem().startsWith(QString::fromUtf8(c.problem))) << field.Problem().toStdString();
+    }
 }
 
 // A window with a number field (0..100) and a plain edit after it.
