@@ -95,7 +95,7 @@ QWidget* TMitarbeiterFelder::PersonalPage(QWidget* parent)
     grid.add(QStringLiteral("Finanzamt"), text(QStringLiteral("MA_FINANZAMT"), page));
     grid.add(QStringLiteral("Steuerklasse"),
              list(QStringLiteral("MA_STEUERKLASS"),
-                  entries({{"", ""}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}}), page));
+                  entries({{"", ""}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}, {"6", "6"}}), page));
     grid.add(QStringLiteral("Geburtstag"), optionalDate(QStringLiteral("MA_GEBDAT"), page));
     grid.add(QStringLiteral("Familienstand"),
              list(QStringLiteral("MA_FAMSTA"),
@@ -105,7 +105,7 @@ QWidget* TMitarbeiterFelder::PersonalPage(QWidget* parent)
     grid.add(QStringLiteral("Behinderungsgrad [%]"),
              number(QStringLiteral("MA_BEHINDE"), TNumberEdit::Kind::Decimal, 0, 100, page));
     grid.add(QStringLiteral("Geschlecht"),
-             list(QStringLiteral("MA_SEX"), entries({{"männlich", "M"}, {"weiblich", "W"}}), page));
+             list(QStringLiteral("MA_SEX"), entries({{"männlich", "M"}, {"weiblich", "W"}, {"divers", "D"}}), page));
     grid.stretchBelow();
     return page;
 }
@@ -145,6 +145,12 @@ void TMitarbeiterFelder::ShowRecord()
     for (const auto& show : std::as_const(m_shows))
         show();
     m_showing = false;
+    // Personnel number and entry date are entered once: only while they are empty, however
+    // the record came to be shown again (a save, an undo, the status "ausgeschieden").
+    for (const QString& once : {QStringLiteral("MA_NR"), QStringLiteral("MA_EINTDAT")}) {
+        const QVariant value = m_record.value(once);
+        fieldOf(once)->setEnabled(!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty());
+    }
 }
 
 // Plain text, number and date fields are the shared row fields over the employee row; the
@@ -229,5 +235,6 @@ QComboBox* TMitarbeiterFelder::list(const QString& field, const QList<LookupEntr
 bool TMitarbeiterFelder::CommitFocusedDate()
 {
     auto* picker = qobject_cast<TDateTimeField*>(QApplication::focusWidget());
-    return !picker || !m_fields.values().contains(picker) || picker->commit();
+    const bool dateTaken = !picker || !m_fields.values().contains(picker) || picker->commit();
+    return dateTaken && m_rowFields->CheckTypedNumbers();
 }

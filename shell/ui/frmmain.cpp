@@ -103,6 +103,10 @@ TFrmMain::TFrmMain(TData& data, QWidget* parent)
         SortByColumn(column, sameColumn && !m_descending);
     });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { m_actions.value(QStringLiteral("actMAEdit"))->trigger(); });
+    // Editing and deleting need an employee to act on.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmMain::updateEmployeeActions);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &TFrmMain::updateEmployeeActions);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &TFrmMain::updateEmployeeActions);
 
     m_query.SQL = kEmployeeQuery;
     for (const EmployeeColumn& c : kEmployeeColumns)
@@ -361,6 +365,7 @@ void TFrmMain::ApplyRights()
     state.mayChangePassword = m_canChangePassword;
     for (const TActionDef& def : MainActions())
         m_actions.value(def.name)->setEnabled(ActionEnabled(def, state));
+    updateEmployeeActions();
     if (!m_user.HasRight(0, kRightRead) && m_listShown)
         ShowEmployeeList(false);
 }
@@ -415,6 +420,15 @@ void TFrmMain::closeEmployeeQuery()
     m_query.Close();
 }
 
+void TFrmMain::updateEmployeeActions()
+{
+    if (!m_actions.contains(QStringLiteral("actMAEdit")))
+        return;  // the menus are not built yet
+    const bool chosen = m_listShown && currentEmployeeId() > 0;
+    m_actions.value(QStringLiteral("actMADel"))->setEnabled(chosen && m_user.HasRight(0, kRightDelete));
+    m_actions.value(QStringLiteral("actMAEdit"))->setEnabled(chosen && m_user.HasRight(0, kRightChange));
+}
+
 int TFrmMain::currentEmployeeId() const
 {
     return m_grid->currentValue(QStringLiteral("MA_ID")).toInt();
@@ -458,8 +472,7 @@ void TFrmMain::ShowEmployeeList(bool show)
         }
         m_listShown = allowed;
     }
-    m_actions.value(QStringLiteral("actMADel"))->setEnabled(m_listShown && m_user.HasRight(0, kRightDelete));
-    m_actions.value(QStringLiteral("actMAEdit"))->setEnabled(m_listShown && m_user.HasRight(0, kRightChange));
+    updateEmployeeActions();
     m_data.BaseSettings.MaVisible = m_listShown;
     m_actions.value(QStringLiteral("actMAList"))->setChecked(m_listShown);
 }

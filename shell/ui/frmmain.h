@@ -47,6 +47,8 @@ public:
     TZeitmodell& timeModel() { return *m_timeModel; }
     bool employeeListShown() const { return m_listShown; }
     int currentEmployeeId() const;
+    // "Ändern" and "Löschen" of the employee menu: only with a chosen employee and the right.
+    void updateEmployeeActions();
     // The field the list is ordered by and whether descending.
     const QString& orderField() const { return m_orderField; }
     // Orders the list by a visible column (its source column), ascending or descending.

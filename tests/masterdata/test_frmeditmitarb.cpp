@@ -134,6 +134,20 @@ TEST_F(EmployeeWindow, WhatIsTypedIsSavedWithTheToolBar)
     EXPECT_FALSE(window->record().IsEditing());
 }
 
+// German law knows six tax classes and, since 2018, the sex "divers".
+TEST_F(EmployeeWindow, TaxClassSixAndTheSexDiversAreOfferedAndStored)
+{
+    open(kWeber);
+    choose(box("MA_STEUERKLASS"), u"6"_s);
+    choose(box("MA_SEX"), u"divers"_s);
+    trigger("actSave");
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+    EXPECT_EQ(t.rows(u"SELECT MA_STEUERKLASS, MA_SEX FROM MITARBEITER WHERE MA_ID = ?"_s, {kWeber}),
+              (QList<QVariantList>{{u"6"_s, u"D"_s}}));
+    open(kWeber);
+    EXPECT_EQ(box("MA_SEX")->currentText(), u"divers"_s);
+}
+
 TEST_F(EmployeeWindow, AnOptionalDateIsRemovedWithItsBox)
 {
     t.exec(u"UPDATE MITARBEITER SET MA_GEBDAT = ? WHERE MA_ID = ?"_s, {QDate(1990, 2, 3), kWeber});
@@ -296,6 +310,9 @@ TEST_F(EmployeeWindow, TheLeavingStatusIsSetAfterTheQuestionAndStoredBySave)
     EXPECT_EQ(t.msgs.texts(),
               (QStringList{u"Soll für den Mitarbeiter jetzt wirklich der\r\nStatus \"ausgeschieden\" gesetzt werden ?"_s}));
     EXPECT_TRUE(window->findChild<QCheckBox*>(u"cbMA_AUSTDAT"_s)->isChecked());
+    // Personnel number and entry date stay as they were entered once.
+    for (const char* once : {"MA_NR", "MA_EINTDAT"})
+        EXPECT_FALSE(window->findChild<QWidget*>(QString::fromLatin1(once))->isEnabled()) << once;
     trigger("actSave");
     EXPECT_EQ(stored(u"MA_AUSGESCHIE"_s, kWeber), 1) << messages();
     EXPECT_EQ(stored(u"MA_AUSTDAT"_s, kWeber), QDate::currentDate());

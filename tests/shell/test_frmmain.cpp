@@ -438,6 +438,7 @@ TEST_F(MainWindow, ActionsFollowTheActionTable)
         {"0", true, false},
         {"1111111111111111111111111111111", false, true},
     };
+    addStaff();  // editing and deleting need an employee in the list besides the right
     TFrmMain& main = openWindow();
     for (const Case& c : cases) {
         const QString access = q(c.access);
@@ -452,6 +453,24 @@ TEST_F(MainWindow, ActionsFollowTheActionTable)
         const QStringList wrong = wronglyEnabled(main, access.toUpper(), c.admin, listShown, false);
         EXPECT_TRUE(wrong.isEmpty()) << joined(wrong);
     }
+}
+
+// "Ändern" and "Löschen" once stood enabled over an empty list and did nothing.
+TEST_F(MainWindow, EditAndDeleteNeedAnEmployeeInTheList)
+{
+    TFrmMain& main = showWindow();
+    logIn(QStringLiteral("F"), false);
+    main.ShowEmployeeList(true);
+    main.ApplyRights();
+    ASSERT_TRUE(main.employeeListShown());
+    EXPECT_FALSE(main.action(QStringLiteral("actMAEdit"))->isEnabled());
+    EXPECT_FALSE(main.action(QStringLiteral("actMADel"))->isEnabled());
+
+    addStaff();
+    main.LocateEmployee(11);
+    ASSERT_EQ(main.currentEmployeeId(), 11);
+    EXPECT_TRUE(main.action(QStringLiteral("actMAEdit"))->isEnabled());
+    EXPECT_TRUE(main.action(QStringLiteral("actMADel"))->isEnabled());
 }
 
 // "Auftrag einbuchen"/"abrechnen" are always enabled, the four hidden evaluations by the
