@@ -12,6 +12,7 @@
 #include "database/secretinput.h"
 #include "shell/commandline.h"
 #include "shell/login.h"
+#include "shell/qttranslations.h"
 #include "shell/quitonsignal.h"
 #include "shell/singleinstance.h"
 #include "shell/ui/formdesign.h"
@@ -259,6 +260,7 @@ int main(int argc, char* argv[])
     using commandline::Mode;
     if (call.mode == Mode::Windows) {
         QApplication app(argc, argv);
+        InstallQtGermanTranslations(app);
         setProgramValues();
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Tallwerk"));
         return runWindows(app);

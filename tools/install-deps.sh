@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="
 cmake ninja-build g++ pkg-config ccache
-qt6-base-dev libgl-dev
+qt6-base-dev libgl-dev qt6-translations-l10n
 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
 zlib1g-dev libxml2-dev libssl-dev
 libgtest-dev libgmock-dev libbenchmark-dev
