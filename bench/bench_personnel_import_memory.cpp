@@ -22,9 +22,15 @@
 
 namespace {
 
+// Keeps only the first lines of refused rows, to tell why a run imported less than it read.
 struct QuietLog : IImportLog
 {
-    void AddLine(const QString&, Colour) override {}
+    void AddLine(const QString& text, Colour colour) override
+    {
+        if (colour == Colour::Red && refused.size() < 5)
+            refused << text;
+    }
+    QStringList refused;
     void SetMaximum(int) override {}
     void SetProgress(int) override {}
     bool Cancelled() override { return false; }
@@ -42,10 +48,11 @@ bool writePersonnelFile(const QString& path, qint64 bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The columns in the order of the target fields.
     file.write((PersonalImportFields().join(QLatin1Char(';')) + QStringLiteral("\r\n")).toLatin1());
     for (int i = 1; file.size() < bytes; ++i) {
         const QString row = QStringLiteral(
-            "%1;Müller-Lüdenscheidt %1;Hans-Jürgen;01.04.2015;0358%1;Vollzeit unbefristet;Görlitz-Zittau;3;"
+            "Müller-Lüdenscheidt %1;Hans-Jürgen;%1;01.04.2015;0358%1;Vollzeit unbefristet;Görlitz-Zittau;3;"
             "Sparkasse Oberlausitz;85050100;DE89 8505 0100 %1;12.05.1970;verheiratet;30;römisch-katholisch;männlich;"
             "Hauptstraße;%2;02826;Görlitz;03581 %1;03581 9%1;hans-juergen.mueller%1@example.org;30;4,5;3\r\n")
                                 .arg(i)
@@ -110,5 +117,7 @@ int main(int argc, char* argv[])
     const TImportResult result = ImportPersonal(data, mapping, rows, log);
     out << "Importiert: " << result.imported << " Mitarbeiter in " << timer.elapsed() / 1000 << " s, Spitze " << peakMegabytes()
         << " MB" << Qt::endl;
+    for (const QString& line : log.refused)
+        out << line << Qt::endl;
     return result.imported == read ? 0 : 1;
 }
