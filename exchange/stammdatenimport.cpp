@@ -222,7 +222,9 @@ public:
         const bool isNew = found.id == 0;
         const PersonalValues values = prepare(v, number, isNew);
         if (!isNew) {
-            const bool sameName = found.name == values.name && found.firstName == values.firstName;
+            // Without a first name in the file the surname alone tells whether it is the same person.
+            const bool sameName =
+                found.name == values.name && (!given(Vorname) || found.firstName == values.firstName);
             const bool replace =
                 sameName ? mayReplace(m_sameName, prefix, QStringLiteral("Der Mitarbeiter ist schon existiert."), QString())
                          : mayReplace(m_otherName, prefix,

@@ -206,6 +206,7 @@ TEST_F(PersonnelImport, AReimportChangesOnlyTheFieldsItsFileBrings)
         {u"Urlaubsvorjahr"_s, u"2"_s, u"URLB_VORJAHR"_s, 2},
         {u"Urlaubsresttage"_s, u"6"_s, u"URLB_VORJAHR"_s, 6},
         {u"Vorname"_s, u"Jörg"_s, u"MA_VNAME"_s, u"Jörg"_s},
+        {u"ohne Vorname"_s, QString(), QString(), {}},  // the first name stays, and it is the same person
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.toStdString());
@@ -215,16 +216,23 @@ TEST_F(PersonnelImport, AReimportChangesOnlyTheFieldsItsFileBrings)
         ASSERT_EQ(before.value(u"ADR_TEL"_s), u"03581 1234"_s);
 
         QString header = u"PersNr;Name;Vorname;Eintrittsdatum"_s, row = u"12;Müller;Jürgen;01.04.2015"_s;
-        if (c.field == u"Vorname"_s)
+        if (c.field == u"Vorname"_s) {
             row = u"12;Müller;Jörg;01.04.2015"_s;
-        else if (!c.field.isEmpty()) {
+        } else if (c.field == u"ohne Vorname"_s) {
+            header = u"PersNr;Name;Eintrittsdatum"_s;
+            row = u"12;Müller;01.04.2015"_s;
+        } else if (!c.field.isEmpty()) {
             header += u";"_s + c.field;
             row += u";"_s + c.value;
         }
         log = {};
+        t.msgs.clear();
         t.msgs.answer(MsgButton::YesToAll);
         const TImportResult r = importFile(header + u"\n"_s + row + u"\n"_s);
         EXPECT_EQ(r.updated, 1);
+        ASSERT_EQ(t.msgs.entries().size(), 1);
+        EXPECT_EQ(t.msgs.entries()[0].text.contains(u"Der Mitarbeiter ist schon existiert."_s), c.field != u"Vorname"_s)
+            << t.msgs.entries()[0].text.toStdString();
         QMap<QString, QVariant> expected = before;
         if (!c.column.isEmpty()) {
             if (c.field == u"Vorname"_s)
