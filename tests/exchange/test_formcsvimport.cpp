@@ -8,6 +8,7 @@
 #include "database/messages.h"
 #include "tests/support/testdata.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -142,11 +143,18 @@ TEST_F(CsvDialog, MappingAColumnLeavesThePreviewWhereItWasScrolled)
     ASSERT_GT(bar->maximum(), 0) << "the preview must be wider than the window";
     bar->setValue(bar->maximum());
     const int scrolled = bar->value();
-    d->MapColumn(38, u"Name"_s);
-    d->MapColumn(39, u"PersNr"_s);
-    EXPECT_EQ(bar->value(), scrolled);
+    // As the user does it: the drop-down of column 38 has the focus and a field is chosen in it.
     auto* box = qobject_cast<QComboBox*>(d->valueGrid()->cellWidget(0, 37));
     ASSERT_NE(box, nullptr);
+    QApplication::setActiveWindow(d.get());
+    box->setFocus();
+    box->setCurrentIndex(box->findText(u"Name"_s));
+    emit box->activated(box->currentIndex());
+    QCoreApplication::processEvents();
+    d->MapColumn(39, u"PersNr"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
+    ASSERT_EQ(qobject_cast<QComboBox*>(d->valueGrid()->cellWidget(0, 37)), box);
     EXPECT_EQ(box->currentText(), u"Name"_s);
     auto* other = qobject_cast<QComboBox*>(d->valueGrid()->cellWidget(0, 0));
     ASSERT_NE(other, nullptr);
