@@ -374,9 +374,11 @@ bool TCsvFileRows::open(const QString& path, QString& error)
     m_reader = std::make_unique<TCsvLineReader>(m_mapping.encoding, m_mapping.delimiter, m_mapping.quote);
     if (!m_reader->open(path, error))
         return false;
+    // The skipped start rows and the field-name row are passed over once here.
     QStringList skipped;
-    for (int r = 0; r < first && m_reader->next(skipped); ++r) {
-    }
+    for (int r = 0; r < first; ++r)
+        if (!m_reader->next(skipped))
+            break;
     return true;
 }
 

@@ -85,7 +85,8 @@ public:
         const int length = columnLength(table, column);
         if (length > 0 && value.size() > length) {
             value.truncate(length);
-            note(QStringLiteral("Feld \"%1\" ist länger als %2 Zeichen; gespeichert: \"%3\"").arg(fieldName(field), QString::number(length), value));
+            note(QStringLiteral("Feld \"%1\" ist länger als %2 Zeichen; gespeichert: \"%3\"")
+                     .arg(fieldName(field), QString::number(length), value));
         }
         return value;
     }
@@ -107,7 +108,8 @@ public:
         const QDate value = ParseTypedDate(text, reference);
         if (value.isValid())
             return value;
-        note(QStringLiteral("Feld \"%1\": \"%2\" ist kein gültiges Datum; gespeichert: %3").arg(fieldName(field), text, otherwiseText));
+        note(QStringLiteral("Feld \"%1\": \"%2\" ist kein gültiges Datum; gespeichert: %3")
+                 .arg(fieldName(field), text, otherwiseText));
         return otherwise;
     }
     void note(const QString& text) { m_notes << text; }
@@ -306,7 +308,8 @@ private:
         write(Bankname, "MA_BANK", [&] { return text("MA_BANK", Bankname); });
         write(Blz, "MA_BLZ", [&] { return text("MA_BLZ", Blz); });
         write(Konto, "MA_KONTO", [&] { return text("MA_KONTO", Konto); });
-        write(Geburtstag, "MA_GEBDAT", [&] { return date(Geburtstag, v.value(Geburtstag), m_today, QVariant(), QStringLiteral("leer")); });
+        write(Geburtstag, "MA_GEBDAT",
+              [&] { return date(Geburtstag, v.value(Geburtstag), m_today, QVariant(), QStringLiteral("leer")); });
         write(Familienstand, "MA_FAMSTA", [&] { return textOrNull(MaritalCode(v.value(Familienstand))); });
         write(Behinderung, "MA_BEHINDE", [&] { return number(Behinderung, v.value(Behinderung)); });
         write(Religion, "MA_RELIGION", [&] { return text("MA_RELIGION", Religion); });
@@ -356,7 +359,8 @@ private:
         const double carry = number(field, v.value(field));
         const int days = qRound(carry);
         if (days != carry)
-            note(QStringLiteral("Feld \"%1\": %2 Tage; gespeichert als ganze Tage: %3").arg(fieldName(field), v.value(field), QString::number(days)));
+            note(QStringLiteral("Feld \"%1\": %2 Tage; gespeichert als ganze Tage: %3")
+                     .arg(fieldName(field), v.value(field), QString::number(days)));
         put(values.vacation, QStringLiteral("URLB_VORJAHR"), days);
     }
 
