@@ -14,4 +14,9 @@ inline QString fromLatin1(const char* data, qsizetype size) { return QString::fr
 // The first character of text that ISO 8859-1 cannot hold, or a null QChar.
 QChar firstNonLatin1(const QString& text);
 
+// Text from outside (an import file) made storable: every character ISO 8859-1 cannot hold
+// is replaced by its nearest Latin-1 spelling ("Š" -> "S", "Œ" -> "OE", "€" -> "EUR"), or
+// by "?" where there is none. Text that ISO 8859-1 holds comes back unchanged.
+QString transliterateToLatin1(const QString& text);
+
 } // namespace db

@@ -61,6 +61,52 @@ bool allBlank(const QStringList& values)
     return std::all_of(values.begin(), values.end(), [](const QString& v) { return v.trimmed().isEmpty(); });
 }
 
+// A line of the file as a table row: a line end's CR dropped; false for a line without a
+// value that is not blank.
+bool tableRow(QString line, QChar delimiter, QChar quote, QStringList& values)
+{
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    if (line.trimmed().isEmpty())
+        return false;
+    values = SplitCsvLine(line, delimiter, quote);
+    return !allBlank(values);
+}
+
+QStringDecoder decoderFor(CsvEncoding encoding)
+{
+    switch (encoding) {
+    case CsvEncoding::Utf8: return QStringDecoder(QStringDecoder::Utf8);  // drops a byte-order mark
+    case CsvEncoding::Iso88591: return QStringDecoder(QStringDecoder::Latin1);
+    case CsvEncoding::Windows1252:
+    case CsvEncoding::Oem850: {
+        QStringDecoder decoder(encoding == CsvEncoding::Windows1252 ? "windows-1252" : "IBM850");
+        return decoder.isValid() ? std::move(decoder) : QStringDecoder(QStringDecoder::Latin1);
+    }
+    }
+    return QStringDecoder(QStringDecoder::Utf8);
+}
+
+constexpr qint64 kChunk = 1 << 16;
+
+// How many bytes at the end of a piece begin a UTF-8 character that the next piece ends.
+qsizetype unfinishedUtf8Tail(const QByteArray& bytes)
+{
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const uchar c = uchar(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;  // a continuation byte: its lead byte is further back
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+QString openError(const QString& path, const QFile& file)
+{
+    return QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(path, file.errorString());
+}
+
 } // namespace
 
 QString CsvEncodingName(CsvEncoding encoding)
@@ -77,6 +123,22 @@ QString CsvEncodingName(CsvEncoding encoding)
 QList<CsvEncoding> CsvEncodings()
 {
     return {CsvEncoding::Utf8, CsvEncoding::Windows1252, CsvEncoding::Iso88591, CsvEncoding::Oem850};
+}
+
+CsvEncoding GuessCsvEncoding(QIODevice& device)
+{
+    QByteArray pending;  // a character begun at the end of the last piece
+    while (!device.atEnd()) {
+        const QByteArray piece = device.read(kChunk);
+        if (piece.isEmpty())
+            break;
+        const QByteArray bytes = pending + piece;
+        const qsizetype tail = device.atEnd() ? 0 : unfinishedUtf8Tail(bytes);
+        if (!QByteArrayView(bytes).first(bytes.size() - tail).isValidUtf8())
+            return CsvEncoding::Windows1252;
+        pending = bytes.right(tail);
+    }
+    return CsvEncoding::Utf8;
 }
 
 CsvEncoding GuessCsvEncoding(const QByteArray& bytes)
@@ -149,15 +211,10 @@ QStringList SplitCsvLine(const QString& line, QChar delimiter, QChar quote)
 QList<QStringList> ReadCsvTable(const QString& text, QChar delimiter, QChar quote)
 {
     QList<QStringList> table;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
-        const QStringList values = SplitCsvLine(line, delimiter, quote);
-        if (!allBlank(values))
+    QStringList values;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (tableRow(line, delimiter, quote, values))
             table << values;
-    }
     return table;
 }
 
@@ -201,30 +258,152 @@ void TCsvMapping::mapByHeaders(const QList<QStringList>& table)
     }
 }
 
+QString CleanCsvValue(const QString& cell)
+{
+    QString value = cell;
+    value.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return value.trimmed();
+}
+
+QStringList BuildCsvRow(const QStringList& cells, const TCsvMapping& mapping)
+{
+    QStringList row;
+    row.reserve(mapping.fields.size());
+    for (qsizetype f = 0; f < mapping.fields.size(); ++f) {
+        const int column = mapping.columns.value(f);
+        QString value = column > 0 ? CleanCsvValue(cells.value(column - 1)) : QString();
+        if (!value.isEmpty()) {
+            for (const auto& [from, to] : mapping.conversions.value(f))
+                if (value.compare(from, Qt::CaseInsensitive) == 0) {
+                    value = to;
+                    break;
+                }
+        }
+        if (value.isEmpty())
+            value = mapping.defaults.value(f);
+        row << value;
+    }
+    return row;
+}
+
 QList<QStringList> BuildCsvRows(const QList<QStringList>& table, const TCsvMapping& mapping)
 {
     QList<QStringList> rows;
     const qsizetype first = mapping.skipStart + (mapping.firstRowNames ? 1 : 0);
     const qsizetype last = table.size() - mapping.skipEnd;
-    for (qsizetype r = first; r < last; ++r) {
-        QStringList row;
-        for (qsizetype f = 0; f < mapping.fields.size(); ++f) {
-            const int column = mapping.columns.value(f);
-            QString value = column > 0 ? table[r].value(column - 1).trimmed() : QString();
-            if (!value.isEmpty()) {
-                for (const auto& [from, to] : mapping.conversions.value(f))
-                    if (value.compare(from, Qt::CaseInsensitive) == 0) {
-                        value = to;
-                        break;
-                    }
-            }
-            if (value.isEmpty())
-                value = mapping.defaults.value(f);
-            row << value;
-        }
-        rows << row;
-    }
+    for (qsizetype r = first; r < last; ++r)
+        rows << BuildCsvRow(table[r], mapping);
     return rows;
+}
+
+bool TCsvListRows::next(QStringList& row)
+{
+    if (m_at >= m_rows.size())
+        return false;
+    row = m_rows[m_at++];
+    return true;
+}
+
+TCsvLineReader::TCsvLineReader(CsvEncoding encoding, QChar delimiter, QChar quote)
+    : m_decoder(decoderFor(encoding)), m_delimiter(delimiter), m_quote(quote)
+{
+}
+
+bool TCsvLineReader::open(const QString& path, QString& error)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        error = openError(path, m_file);
+        return false;
+    }
+    return true;
+}
+
+bool TCsvLineReader::nextLine(QString& line)
+{
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf(QLatin1Char('\n'), m_at);
+        if (end >= 0) {
+            line = m_buffer.mid(m_at, end - m_at);
+            m_at = end + 1;
+            return true;
+        }
+        if (m_atEnd) {
+            if (m_at >= m_buffer.size())
+                return false;
+            line = m_buffer.mid(m_at);  // the last line without a line end
+            m_at = m_buffer.size();
+            return true;
+        }
+        // Only the unfinished line stays in the buffer when the next piece is added.
+        m_buffer.remove(0, m_at);
+        m_at = 0;
+        const QByteArray chunk = m_file.read(kChunk);
+        if (chunk.isEmpty())
+            m_atEnd = true;
+        else
+            m_buffer += m_decoder.decode(chunk);
+    }
+}
+
+bool TCsvLineReader::next(QStringList& values)
+{
+    QString line;
+    while (nextLine(line))
+        if (tableRow(line, m_delimiter, m_quote, values))
+            return true;
+    return false;
+}
+
+TCsvFileRows::TCsvFileRows(const TCsvMapping& mapping) : m_mapping(mapping) {}
+
+bool TCsvFileRows::open(const QString& path, QString& error)
+{
+    const int first = m_mapping.skipStart + (m_mapping.firstRowNames ? 1 : 0);
+    int tableRows = 0;
+    {
+        TCsvLineReader counter(m_mapping.encoding, m_mapping.delimiter, m_mapping.quote);
+        if (!counter.open(path, error))
+            return false;
+        QStringList values;
+        while (counter.next(values))
+            ++tableRows;
+    }
+    m_count = std::max(0, tableRows - first - m_mapping.skipEnd);
+    m_read = 0;
+    m_reader = std::make_unique<TCsvLineReader>(m_mapping.encoding, m_mapping.delimiter, m_mapping.quote);
+    if (!m_reader->open(path, error))
+        return false;
+    // The skipped start rows and the field-name row are passed over once here.
+    QStringList skipped;
+    for (int r = 0; r < first; ++r)
+        if (!m_reader->next(skipped))
+            break;
+    return true;
+}
+
+bool TCsvFileRows::next(QStringList& row)
+{
+    QStringList cells;
+    if (m_read >= m_count || !m_reader || !m_reader->next(cells))
+        return false;
+    ++m_read;
+    row = BuildCsvRow(cells, m_mapping);
+    return true;
+}
+
+bool ReadCsvPreview(const QString& path, const TCsvMapping& mapping, int limit, TCsvPreview& preview, QString& error)
+{
+    TCsvLineReader reader(mapping.encoding, mapping.delimiter, mapping.quote);
+    if (!reader.open(path, error))
+        return false;
+    preview = {};
+    QStringList values;
+    while (reader.next(values)) {
+        if (preview.totalRows++ < limit)
+            preview.table << values;
+    }
+    return true;
 }
 
 QByteArray EncodeCsvSetting(const TCsvMapping& mapping)

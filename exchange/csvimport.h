@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <memory>
 
 // Delimited text files as clerks bring them, mapped onto a fixed list of target fields:
 // reading the file in its encoding, splitting its lines, the mapping with default values and
@@ -18,6 +22,8 @@ QList<CsvEncoding> CsvEncodings();
 // A byte-order mark or text that is valid UTF-8 with characters beyond ASCII means UTF-8;
 // anything else is taken for Windows-1252, which ISO 8859-1 files are read right by too.
 CsvEncoding GuessCsvEncoding(const QByteArray& bytes);
+// The same for a whole file, read piece by piece.
+CsvEncoding GuessCsvEncoding(QIODevice& device);
 // The file's text in its encoding, a byte-order mark dropped.
 QString DecodeCsv(const QByteArray& bytes, CsvEncoding encoding);
 
@@ -55,10 +61,90 @@ struct TCsvMapping
     void mapByHeaders(const QList<QStringList>& table);
 };
 
+// A cell as a value: control characters (NUL, a CR or tab inside a value, ...) removed and
+// the blanks around trimmed.
+QString CleanCsvValue(const QString& cell);
+
+// One data row of a file row: per target field the cleaned cell of its column, converted by
+// its table (case-insensitive), or its default when empty.
+QStringList BuildCsvRow(const QStringList& cells, const TCsvMapping& mapping);
+
 // The data rows (after the skipped start rows and the field-name row, before the skipped end
-// rows), one value per target field: the trimmed cell of its column, converted by its table
-// (case-insensitive), or its default when empty.
+// rows), each built by BuildCsvRow.
 QList<QStringList> BuildCsvRows(const QList<QStringList>& table, const TCsvMapping& mapping);
+
+// The data rows an import reads, one at a time, so that a file of any size is imported in
+// bounded memory.
+class ICsvRows
+{
+public:
+    virtual ~ICsvRows() = default;
+    virtual int count() const = 0;
+    // The next row; false after the last.
+    virtual bool next(QStringList& row) = 0;
+};
+
+// Rows already built.
+class TCsvListRows : public ICsvRows
+{
+public:
+    explicit TCsvListRows(const QList<QStringList>& rows) : m_rows(rows) {}
+    int count() const override { return int(m_rows.size()); }
+    bool next(QStringList& row) override;
+
+private:
+    QList<QStringList> m_rows;
+    qsizetype m_at = 0;
+};
+
+// A file's lines split into values as ReadCsvTable splits them, decoded piece by piece.
+class TCsvLineReader
+{
+public:
+    TCsvLineReader(CsvEncoding encoding, QChar delimiter, QChar quote);
+    // False with the reason when the file cannot be opened.
+    bool open(const QString& path, QString& error);
+    // The next line that holds a value that is not blank; false at the end of the file.
+    bool next(QStringList& values);
+
+private:
+    bool nextLine(QString& line);
+
+    QFile m_file;
+    QStringDecoder m_decoder;
+    QChar m_delimiter;
+    QChar m_quote;
+    QString m_buffer;
+    qsizetype m_at = 0;
+    bool m_atEnd = false;
+};
+
+// The data rows of a file under a mapping, read from the file as they are asked for.
+class TCsvFileRows : public ICsvRows
+{
+public:
+    explicit TCsvFileRows(const TCsvMapping& mapping);
+    // Counts the data rows in a first pass over the file, then opens it for reading them;
+    // false with the reason when the file cannot be read.
+    bool open(const QString& path, QString& error);
+    int count() const override { return m_count; }
+    bool next(QStringList& row) override;
+
+private:
+    TCsvMapping m_mapping;
+    std::unique_ptr<TCsvLineReader> m_reader;
+    int m_count = 0;
+    int m_read = 0;
+};
+
+// The beginning of a file for showing it: its first `limit` table rows and the number of
+// all of them.
+struct TCsvPreview
+{
+    QList<QStringList> table;
+    int totalRows = 0;
+};
+bool ReadCsvPreview(const QString& path, const TCsvMapping& mapping, int limit, TCsvPreview& preview, QString& error);
 
 // The named setting as stored: items of an unsigned 64-bit little-endian length and that
 // many bytes (field names, columns, headers, DOS flag, name-row flag, skip counts, delimiter,

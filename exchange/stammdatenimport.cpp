@@ -3,6 +3,7 @@
 #include "database/columnlength.h"
 #include "database/data.h"
 #include "database/formatting.h"
+#include "database/latin1.h"
 #include "database/messages.h"
 #include "exchange/importlog.h"
 #include "masterdata/sharedtransaction.h"
@@ -53,7 +54,13 @@ int numberOf(const QString& text)
 
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-// The import of one file: the mapping, the column lengths, the questions and the counts.
+QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+// Column/value pairs as the SQL helpers take them.
+void put(QVariantList& values, const QString& column, const QVariant& value) { values << column << value; }
+
+// The import of one file: the mapping, the column lengths, the questions, the notes on what
+// was stored other than the file has it, and the counts.
 class Importer
 {
 public:
@@ -65,16 +72,51 @@ public:
     {
         return m_mapping.columns.value(field) > 0 || !m_mapping.defaults.value(field).isEmpty();
     }
-    QString cut(const QString& table, const QString& column, const QString& text)
+    QString fieldName(int field) const { return m_mapping.fields.value(field); }
+
+    // A text as the column can hold it: characters beyond ISO 8859-1 spelt in it, then cut to
+    // the column's length; each change noted.
+    QString storable(const QString& table, const QString& column, int field, const QString& text)
     {
-        const QString key = table + QLatin1Char('.') + column;
-        if (!m_lengths.contains(key))
-            m_lengths.insert(key, ColumnLength(m_data, table, column));
-        const int length = m_lengths.value(key);
-        return length > 0 ? text.left(length) : text;
+        QString value = db::transliterateToLatin1(text);
+        if (value != text)
+            note(QStringLiteral("Feld \"%1\": \"%2\" enthält Zeichen, die die Datenbank nicht speichern kann; gespeichert: \"%3\"")
+                     .arg(fieldName(field), text, value));
+        const int length = columnLength(table, column);
+        if (length > 0 && value.size() > length) {
+            value.truncate(length);
+            note(QStringLiteral("Feld \"%1\" ist länger als %2 Zeichen; gespeichert: \"%3\"")
+                     .arg(fieldName(field), QString::number(length), value));
+        }
+        return value;
     }
+    // A number of the file; 0 (noted) for a text that is none.
+    double number(int field, const QString& text)
+    {
+        if (text.isEmpty())
+            return 0;
+        const std::optional<double> value = TryParseNumber(text);
+        if (!value)
+            note(QStringLiteral("Feld \"%1\": \"%2\" ist keine Zahl; gespeichert: 0").arg(fieldName(field), text));
+        return value.value_or(0);
+    }
+    // A date of the file; `otherwise` (noted, with its text) for a text that is none.
+    QVariant date(int field, const QString& text, const QDate& reference, const QVariant& otherwise, const QString& otherwiseText)
+    {
+        if (text.isEmpty())
+            return otherwise;
+        const QDate value = ParseTypedDate(text, reference);
+        if (value.isValid())
+            return value;
+        note(QStringLiteral("Feld \"%1\": \"%2\" ist kein gültiges Datum; gespeichert: %3")
+                 .arg(fieldName(field), text, otherwiseText));
+        return otherwise;
+    }
+    void note(const QString& text) { m_notes << text; }
+
     void skip(const QString& text, Colour colour)
     {
+        m_notes.clear();
         m_log.AddLine(text, colour);
         ++m_result.skipped;
     }
@@ -94,21 +136,37 @@ public:
             skip(prefix + sentence + QStringLiteral(" - ") + kSkipped, Colour::Green);
         return false;
     }
-    bool store(const QString& prefix, const std::function<bool()>& statements)
+    // Stores a row in one transaction; the notes on its values are logged once it is stored.
+    bool store(const QString& prefix, bool isNew, const std::function<bool()>& statements)
     {
-        if (InOneTransaction(m_data, statements)) {
-            ++m_result.imported;
-            return true;
+        if (!InOneTransaction(m_data, statements)) {
+            skip(prefix + QStringLiteral("konnte nicht gespeichert werden."), Colour::Red);
+            return false;
         }
-        skip(prefix + QStringLiteral("konnte nicht gespeichert werden."), Colour::Red);
-        return false;
+        ++m_result.imported;
+        ++(isNew ? m_result.created : m_result.updated);
+        for (const QString& text : std::as_const(m_notes))
+            m_log.AddLine(prefix + text);
+        m_notes.clear();
+        return true;
     }
 
     TData& m_data;
     const TCsvMapping& m_mapping;
     IImportLog& m_log;
     TImportResult m_result;
+
+private:
+    int columnLength(const QString& table, const QString& column)
+    {
+        const QString key = table + QLatin1Char('.') + column;
+        if (!m_lengths.contains(key))
+            m_lengths.insert(key, ColumnLength(m_data, table, column));
+        return m_lengths.value(key);
+    }
+
     QHash<QString, int> m_lengths;
+    QStringList m_notes;
 };
 
 struct Existing
@@ -130,6 +188,19 @@ Existing findBy(TSqlAccess& sql, const QString& statement, int number)
     return e;
 }
 
+// What a personnel row writes, made storable before the transaction: per table the columns
+// to write, which for an existing employee are only those the file brings.
+struct PersonalValues
+{
+    QString name;
+    QString firstName;
+    QDate entry;
+    QVariantList employee;
+    QVariantList address;
+    QVariantList place;     // street, house number, postcode and town the file brings, to find the address
+    QVariantList vacation;
+};
+
 class PersonalImporter : public Importer
 {
 public:
@@ -150,8 +221,12 @@ public:
         if (v.value(Eintritt).isEmpty())
             return skip(prefix + QStringLiteral("kein Eintrittsdatum - ") + kSkipped, Colour::Red);
         const Existing found = m_known.value(number);
-        if (found.id != 0) {
-            const bool sameName = found.name == v.value(Name) && found.firstName == v.value(Vorname);
+        const bool isNew = found.id == 0;
+        const PersonalValues values = prepare(v, number, isNew);
+        if (!isNew) {
+            // Without a first name in the file the surname alone tells whether it is the same person.
+            const bool sameName =
+                found.name == values.name && (!given(Vorname) || found.firstName == values.firstName);
             const bool replace =
                 sameName ? mayReplace(m_sameName, prefix, QStringLiteral("Der Mitarbeiter ist schon existiert."), QString())
                          : mayReplace(m_otherName, prefix,
@@ -159,57 +234,137 @@ public:
                                       found.name + QStringLiteral(", ") + found.firstName);
             if (!replace)
                 return;
+        } else {
+            noteNamesake(values);
         }
         int stored = found.id;
-        if (store(prefix, [&] { return writeEmployee(v, number, found.id, stored); }))
-            m_known.insert(number, Existing{stored, v.value(Name), v.value(Vorname)});
+        if (store(prefix, isNew, [&] { return writeEmployee(values, found.id, stored); })) {
+            m_known.insert(number, Existing{stored, values.name, values.firstName});
+            m_byName.insert(nameKey(values.name, values.firstName), number);
+        }
     }
 
 private:
-    // The employees by personnel number, read once: a file of thousands of rows does not
-    // search the table for each of them.
+    static QString nameKey(const QString& name, const QString& firstName) { return name + QChar(0x1f) + firstName; }
+
+    // The employees by personnel number and by name, read once: a file of thousands of rows
+    // does not search the table for each of them.
     void readEmployees()
     {
         TSqlAccess& sql = m_data.Sql;
         const int found = sql.IBSelect(QStringLiteral("SELECT MA_NR, MA_ID, MA_NAME, MA_VNAME FROM MITARBEITER"));
         TQuery& q = sql.Query();
-        for (int r = 0; r < found; ++r)
-            m_known.insert(q.Value(r, 0).toInt(), Existing{q.Value(r, 1).toInt(), q.Value(r, 2).toString().trimmed(),
-                                                           q.Value(r, 3).toString().trimmed()});
+        for (int r = 0; r < found; ++r) {
+            const Existing e{q.Value(r, 1).toInt(), q.Value(r, 2).toString().trimmed(), q.Value(r, 3).toString().trimmed()};
+            m_known.insert(q.Value(r, 0).toInt(), e);
+            m_byName.insert(nameKey(e.name, e.firstName), q.Value(r, 0).toInt());
+        }
         sql.IBCloseSelect();
     }
 
-    QVariantList employeeValues(const QStringList& v, int number, bool isNew)
+    // A new employee under the name of one already there (entered by hand, say) is created,
+    // and the log names the one of the same name.
+    void noteNamesake(const PersonalValues& values)
     {
-        const QString table = QStringLiteral("MITARBEITER");
-        auto text = [&](const char* column, int field) { return cut(table, QString::fromLatin1(column), v.value(field)); };
-        const QDate entry = ParseTypedDate(v.value(Eintritt), m_today);
-        const QDate born = ParseTypedDate(v.value(Geburtstag), m_today);
-        const struct { int field; QString column; QVariant value; } all[] = {
-            {Name, QStringLiteral("MA_NAME"), text("MA_NAME", Name)},
-            {Vorname, QStringLiteral("MA_VNAME"), text("MA_VNAME", Vorname)},
-            {Eintritt, QStringLiteral("MA_EINTDAT"), entry.isValid() ? entry : m_today},
-            {Geschlecht, QStringLiteral("MA_SEX"), SexCode(v.value(Geschlecht))},
-            {Telbet, QStringLiteral("MA_TELBET"), textOrNull(text("MA_TELBET", Telbet))},
-            {Anstellung, QStringLiteral("MA_ANSTELL"), textOrNull(text("MA_ANSTELL", Anstellung))},
-            {Finanzamt, QStringLiteral("MA_FINANZAMT"), textOrNull(text("MA_FINANZAMT", Finanzamt))},
-            {Steuerklasse, QStringLiteral("MA_STEUERKLASS"), textOrNull(text("MA_STEUERKLASS", Steuerklasse))},
-            {Bankname, QStringLiteral("MA_BANK"), textOrNull(text("MA_BANK", Bankname))},
-            {Blz, QStringLiteral("MA_BLZ"), textOrNull(text("MA_BLZ", Blz))},
-            {Konto, QStringLiteral("MA_KONTO"), textOrNull(text("MA_KONTO", Konto))},
-            {Geburtstag, QStringLiteral("MA_GEBDAT"), born.isValid() && !v.value(Geburtstag).isEmpty() ? QVariant(born) : QVariant()},
-            {Familienstand, QStringLiteral("MA_FAMSTA"), textOrNull(MaritalCode(v.value(Familienstand)))},
-            {Behinderung, QStringLiteral("MA_BEHINDE"), ParseNumber(v.value(Behinderung))},
-            {Religion, QStringLiteral("MA_RELIGION"), textOrNull(text("MA_RELIGION", Religion))},
-        };
-        QVariantList values{QStringLiteral("MA_NR"), number};
-        for (const auto& c : all)
-            if (isNew || given(c.field))
-                values << c.column << c.value;
+        const auto namesake = m_byName.constFind(nameKey(values.name, values.firstName));
+        if (namesake != m_byName.constEnd())
+            note(QStringLiteral("Ein Mitarbeiter mit gleichem Namen ist bereits vorhanden (PersNr %1); "
+                                "als neuer Mitarbeiter angelegt.")
+                     .arg(*namesake));
+    }
+
+    PersonalValues prepare(const QStringList& v, int persNr, bool isNew)
+    {
+        PersonalValues values;
+        const QString employee = QStringLiteral("MITARBEITER");
+        values.name = storable(employee, QStringLiteral("MA_NAME"), Name, v.value(Name));
+        values.firstName = storable(employee, QStringLiteral("MA_VNAME"), Vorname, v.value(Vorname));
+        values.entry = date(Eintritt, v.value(Eintritt), m_today, m_today, dateText(m_today)).toDate();
+        prepareEmployee(v, persNr, isNew, values);
+        prepareAddress(v, isNew, values);
+        prepareVacation(v, isNew, values);
         return values;
     }
 
-    bool writeEmployee(const QStringList& v, int number, int existingId, int& id)
+    void prepareEmployee(const QStringList& v, int persNr, bool isNew, PersonalValues& values)
+    {
+        const QString table = QStringLiteral("MITARBEITER");
+        auto text = [&](const char* column, int field) {
+            return textOrNull(storable(table, QString::fromLatin1(column), field, v.value(field)));
+        };
+        auto write = [&](int field, const char* column, const std::function<QVariant()>& value) {
+            if (isNew || given(field))
+                put(values.employee, QString::fromLatin1(column), value());
+        };
+        put(values.employee, QStringLiteral("MA_NR"), persNr);
+        put(values.employee, QStringLiteral("MA_NAME"), values.name);
+        write(Vorname, "MA_VNAME", [&] { return values.firstName; });
+        put(values.employee, QStringLiteral("MA_EINTDAT"), values.entry);
+        write(Geschlecht, "MA_SEX", [&] { return SexCode(v.value(Geschlecht)); });
+        write(Telbet, "MA_TELBET", [&] { return text("MA_TELBET", Telbet); });
+        write(Anstellung, "MA_ANSTELL", [&] { return text("MA_ANSTELL", Anstellung); });
+        write(Finanzamt, "MA_FINANZAMT", [&] { return text("MA_FINANZAMT", Finanzamt); });
+        write(Steuerklasse, "MA_STEUERKLASS", [&] { return text("MA_STEUERKLASS", Steuerklasse); });
+        write(Bankname, "MA_BANK", [&] { return text("MA_BANK", Bankname); });
+        write(Blz, "MA_BLZ", [&] { return text("MA_BLZ", Blz); });
+        write(Konto, "MA_KONTO", [&] { return text("MA_KONTO", Konto); });
+        write(Geburtstag, "MA_GEBDAT",
+              [&] { return date(Geburtstag, v.value(Geburtstag), m_today, QVariant(), QStringLiteral("leer")); });
+        write(Familienstand, "MA_FAMSTA", [&] { return textOrNull(MaritalCode(v.value(Familienstand))); });
+        write(Behinderung, "MA_BEHINDE", [&] { return number(Behinderung, v.value(Behinderung)); });
+        write(Religion, "MA_RELIGION", [&] { return text("MA_RELIGION", Religion); });
+    }
+
+    void prepareAddress(const QStringList& v, bool isNew, PersonalValues& values)
+    {
+        const QString table = QStringLiteral("ADRESSEN");
+        const struct { int field; const char* column; bool place; } columns[] = {
+            {Name, "ADR_NAME1", false},    {Vorname, "ADR_NAME2", false}, {Strasse, "ADR_STRASSE", true},
+            {Hausnr, "ADR_HAUSNR", true},  {Plz, "ADR_PLZ", true},        {Wohnort, "ADR_ORT", true},
+            {Telefon, "ADR_TEL", false},   {Fax, "ADR_FAX", false},       {Email, "ADR_EMAIL", false},
+        };
+        for (const auto& c : columns) {
+            if (!isNew && !given(c.field))
+                continue;
+            const QString column = QString::fromLatin1(c.column);
+            const QString value = c.field == Name      ? values.name
+                                  : c.field == Vorname ? values.firstName
+                                                       : storable(table, column, c.field, v.value(c.field));
+            put(values.address, column, c.field == Name ? QVariant(value) : textOrNull(value));
+            if (c.place)
+                put(values.place, column, value);
+        }
+    }
+
+    // Last year's rest is the carry-over the vacation planning reads ("Urlaubsvorjahr"); the
+    // remaining days of the file ("Urlaubsresttage") take its place when the file has none,
+    // and are named as not taken over when it has.
+    void prepareVacation(const QStringList& v, bool isNew, PersonalValues& values)
+    {
+        if (isNew || given(Anspruch))
+            put(values.vacation, QStringLiteral("URLB_ANZTAGE"), number(Anspruch, v.value(Anspruch)));
+        if (!isNew && !given(Vorjahr) && !given(Resttage))
+            return;
+        const QString lastYear = v.value(Vorjahr);
+        const QString rest = v.value(Resttage);
+        int field = Vorjahr;
+        if (lastYear.isEmpty() && !rest.isEmpty()) {
+            field = Resttage;
+            note(QStringLiteral("Urlaubsresttage %1 als Übertrag aus dem Vorjahr gespeichert.").arg(rest));
+        } else if (!rest.isEmpty()) {
+            note(QStringLiteral("Urlaubsresttage %1 nicht übernommen: der Übertrag aus dem Vorjahr ist das Feld "
+                                "\"Urlaubsvorjahr\" (%2).")
+                     .arg(rest, lastYear));
+        }
+        const double carry = number(field, v.value(field));
+        const int days = qRound(carry);
+        if (days != carry)
+            note(QStringLiteral("Feld \"%1\": %2 Tage; gespeichert als ganze Tage: %3")
+                     .arg(fieldName(field), v.value(field), QString::number(days)));
+        put(values.vacation, QStringLiteral("URLB_VORJAHR"), days);
+    }
+
+    bool writeEmployee(const PersonalValues& values, int existingId, int& id)
     {
         TSqlAccess& sql = m_data.Sql;
         id = existingId;
@@ -219,83 +374,89 @@ private:
                 return false;
             // Only a new employee is active by the import; one who left stays so.
             sql.IBInsert(QStringLiteral("MITARBEITER"),
-                         QVariantList{QStringLiteral("MA_ID"), id, QStringLiteral("MA_AUSGESCHIE"), 0} + employeeValues(v, number, true));
+                         QVariantList{QStringLiteral("MA_ID"), id, QStringLiteral("MA_AUSGESCHIE"), 0} + values.employee);
         } else {
-            sql.IBUpdate(QStringLiteral("MITARBEITER"), employeeValues(v, number, false), {QStringLiteral("MA_ID="), id});
+            sql.IBUpdate(QStringLiteral("MITARBEITER"), values.employee, {QStringLiteral("MA_ID="), id});
         }
         const bool isNew = existingId == 0;
-        return sql.LastOk() && writeAddress(v, id, isNew) && writeVacation(v, id, isNew) && writeBadge(v, id, isNew);
+        return sql.LastOk() && writeAddress(values, id, isNew) && writeVacation(values, id, isNew)
+               && writeBadge(values, id, isNew);
     }
 
-    bool writeAddress(const QStringList& v, int employee, bool isNew)
+    // The address to update: the only one, or the one at the place the file gives; 0 for none.
+    int addressOf(const PersonalValues& values, int employee, bool& ok)
     {
-        const QString table = QStringLiteral("ADRESSEN");
-        // The address has one street field: the house number goes with the street.
-        const QString street = (v.value(Strasse) + QLatin1Char(' ') + v.value(Hausnr)).trimmed();
-        const QVariantList values{
-            QStringLiteral("ADR_NAME1"), cut(table, QStringLiteral("ADR_NAME1"), v.value(Name)),
-            QStringLiteral("ADR_NAME2"), textOrNull(cut(table, QStringLiteral("ADR_NAME2"), v.value(Vorname))),
-            QStringLiteral("ADR_STRASSE"), textOrNull(cut(table, QStringLiteral("ADR_STRASSE"), street)),
-            QStringLiteral("ADR_PLZ"), textOrNull(cut(table, QStringLiteral("ADR_PLZ"), v.value(Plz))),
-            QStringLiteral("ADR_ORT"), textOrNull(cut(table, QStringLiteral("ADR_ORT"), v.value(Wohnort))),
-            QStringLiteral("ADR_TEL"), textOrNull(cut(table, QStringLiteral("ADR_TEL"), v.value(Telefon))),
-            QStringLiteral("ADR_FAX"), textOrNull(cut(table, QStringLiteral("ADR_FAX"), v.value(Fax))),
-            QStringLiteral("ADR_EMAIL"), textOrNull(cut(table, QStringLiteral("ADR_EMAIL"), v.value(Email)))};
         TSqlAccess& sql = m_data.Sql;
+        const int found = sql.IBSelect(QStringLiteral("SELECT ADR_ID, ADR_STRASSE, ADR_HAUSNR, ADR_PLZ, ADR_ORT FROM ADRESSEN "
+                                                      "WHERE ADR_MANR = ? ORDER BY ADR_ID"),
+                                       {employee});
+        ok = sql.LastOk();
         int target = 0;
-        if (!isNew) {
-            const int found = sql.IBSelect(QStringLiteral("SELECT ADR_ID, ADR_STRASSE, ADR_PLZ, ADR_ORT FROM ADRESSEN "
-                                                          "WHERE ADR_MANR = ?"),
-                                           {employee});
-            if (!sql.LastOk())
-                return false;
-            TQuery& q = sql.Query();
-            for (int r = 0; r < found; ++r) {
-                const bool same = q.Value(r, 1).toString().trimmed() == street && q.Value(r, 2).toString().trimmed() == v.value(Plz)
-                                  && q.Value(r, 3).toString().trimmed() == v.value(Wohnort);
-                if (found == 1 || same)
-                    target = q.Value(r, 0).toInt();
+        TQuery& q = sql.Query();
+        const QStringList columns{QStringLiteral("ADR_STRASSE"), QStringLiteral("ADR_HAUSNR"), QStringLiteral("ADR_PLZ"),
+                                  QStringLiteral("ADR_ORT")};
+        for (int r = 0; ok && r < found && target == 0; ++r) {
+            bool samePlace = true;
+            for (qsizetype i = 0; i + 1 < values.place.size(); i += 2) {
+                const int c = int(columns.indexOf(values.place[i].toString())) + 1;
+                samePlace = samePlace && q.Value(r, c).toString().trimmed() == values.place[i + 1].toString();
             }
-            sql.IBCloseSelect();
+            if (found == 1 || samePlace)
+                target = q.Value(r, 0).toInt();
         }
+        sql.IBCloseSelect();
+        return target;
+    }
+
+    bool writeAddress(const PersonalValues& values, int employee, bool isNew)
+    {
+        TSqlAccess& sql = m_data.Sql;
+        bool ok = true;
+        const int target = isNew ? 0 : addressOf(values, employee, ok);
+        if (!ok)
+            return false;
         if (target != 0) {
-            sql.IBUpdate(table, values, {QStringLiteral("ADR_ID="), target});
+            sql.IBUpdate(QStringLiteral("ADRESSEN"), values.address, {QStringLiteral("ADR_ID="), target});
             return sql.LastOk();
         }
         const int id = m_data.NewId();
         if (id <= 0)
             return false;
-        sql.IBInsert(table, QVariantList{QStringLiteral("ADR_ID"), id, QStringLiteral("ADR_MANR"), employee} + values);
+        sql.IBInsert(QStringLiteral("ADRESSEN"), QVariantList{QStringLiteral("ADR_ID"), id, QStringLiteral("ADR_MANR"), employee}
+                                                      + values.address);
         return sql.LastOk();
     }
 
-    bool writeVacation(const QStringList& v, int employee, bool isNew)
+    bool writeVacation(const PersonalValues& values, int employee, bool isNew)
     {
         TSqlAccess& sql = m_data.Sql;
         const int year = m_today.year();
-        // Last year's rest is the carry-over the vacation planning reads.
-        const QVariantList values{QStringLiteral("URLB_ANZTAGE"), ParseNumber(v.value(Anspruch)),
-                                  QStringLiteral("URLB_REST"), ParseNumber(v.value(Resttage)),
-                                  QStringLiteral("URLB_VORJAHR"), qRound(ParseNumber(v.value(Vorjahr)))};
         const int row = isNew ? 0
                               : sql.IB_Read(QStringLiteral("URLAUB"), QStringLiteral("UR_ID"),
                                             {QStringLiteral("MA_ID="), employee, QStringLiteral("URLB_JAHR="), year});
         if (!sql.LastOk())
             return false;
         if (row > 0) {
-            sql.IBUpdate(QStringLiteral("URLAUB"), values, {QStringLiteral("UR_ID="), row});
+            if (values.vacation.isEmpty())
+                return true;
+            sql.IBUpdate(QStringLiteral("URLAUB"), values.vacation, {QStringLiteral("UR_ID="), row});
             return sql.LastOk();
         }
         const int id = m_data.NewId();
         if (id <= 0)
             return false;
-        sql.IBInsert(QStringLiteral("URLAUB"), QVariantList{QStringLiteral("UR_ID"), id, QStringLiteral("MA_ID"), employee,
-                                                            QStringLiteral("URLB_JAHR"), year, QStringLiteral("URLB_VERFG"), 0}
-                                                   + values);
+        // A new row: what the file does not bring starts at 0.
+        QVariantList columns{QStringLiteral("UR_ID"), id, QStringLiteral("MA_ID"), employee, QStringLiteral("URLB_JAHR"), year,
+                             QStringLiteral("URLB_VERFG"), 0};
+        for (const char* column : {"URLB_ANZTAGE", "URLB_VORJAHR"}) {
+            const qsizetype at = values.vacation.indexOf(QString::fromLatin1(column));
+            put(columns, QString::fromLatin1(column), at >= 0 ? values.vacation[at + 1] : QVariant(0));
+        }
+        sql.IBInsert(QStringLiteral("URLAUB"), columns);
         return sql.LastOk();
     }
 
-    bool writeBadge(const QStringList& v, int employee, bool isNew)
+    bool writeBadge(const PersonalValues& values, int employee, bool isNew)
     {
         TSqlAccess& sql = m_data.Sql;
         const int badges = isNew ? 0 : sql.Ibcount(QStringLiteral("AUSWEIS"), {QStringLiteral("AW_MAID="), employee});
@@ -306,43 +467,49 @@ private:
         const int id = m_data.NewId();
         if (id <= 0)
             return false;
-        const QDate entry = ParseTypedDate(v.value(Eintritt), m_today);
         sql.IBInsert(QStringLiteral("AUSWEIS"),
                      {QStringLiteral("AW_ID"), id, QStringLiteral("AW_MAID"), employee, QStringLiteral("AW_NR"), QString(),
                       QStringLiteral("AW_TERM1"), QStringLiteral("1"), QStringLiteral("AW_TERM2"), QStringLiteral("1"),
                       QStringLiteral("AW_TERM3"), QStringLiteral("1"), QStringLiteral("AW_TERM4"), QStringLiteral("1"),
-                      QStringLiteral("AW_BEGIN"), entry.isValid() ? entry : m_today});
+                      QStringLiteral("AW_BEGIN"), values.entry});
         return sql.LastOk();
     }
 
     QDate m_today;
     QHash<int, Existing> m_known;
+    QHash<QString, int> m_byName;
     ReplaceQuestion m_sameName;
     ReplaceQuestion m_otherName;
 };
 
 // Runs the rows with progress and cancel; the summary at the end.
 template <class Row>
-TImportResult runRows(Importer& importer, const QList<QStringList>& rows, const Row& row, const QString& summary)
+TImportResult runRows(Importer& importer, ICsvRows& rows, const Row& row, const QString& summary)
 {
     IImportLog& log = importer.m_log;
-    log.SetMaximum(int(rows.size()));
-    for (qsizetype i = 0; i < rows.size() && !importer.m_result.stopped; ++i) {
-        log.SetProgress(int(i));
+    const int count = rows.count();
+    log.SetMaximum(count);
+    QStringList values;
+    for (int i = 0; !importer.m_result.stopped; ++i) {
+        log.SetProgress(i);
         if (log.Cancelled()) {
             importer.m_result.stopped = true;
             break;
         }
-        row(rows[i]);
+        if (!rows.next(values))
+            break;
+        row(values);
     }
-    log.SetProgress(int(rows.size()));
+    log.SetProgress(count);
+    const TImportResult& result = importer.m_result;
     log.AddLine(QString());
-    log.AddLine(summary.arg(importer.m_result.imported));
-    if (importer.m_result.skipped > 0)
-        log.AddLine(QStringLiteral("%1 Zeilen wurden nicht importiert.").arg(importer.m_result.skipped));
-    if (importer.m_result.stopped)
+    log.AddLine(summary.arg(result.imported));
+    log.AddLine(QStringLiteral("Davon %1 neu angelegt und %2 aktualisiert.").arg(result.created).arg(result.updated));
+    if (result.skipped > 0)
+        log.AddLine(QStringLiteral("%1 Zeilen wurden nicht importiert.").arg(result.skipped));
+    if (result.stopped)
         log.AddLine(QStringLiteral("Der Import wurde abgebrochen; die Zeilen davor sind gespeichert."), Colour::Red);
-    return importer.m_result;
+    return result;
 }
 
 bool requireMapped(const TCsvMapping& mapping, IImportLog& log, const QList<QPair<QString, QString>>& required)
@@ -407,6 +574,18 @@ QString MaritalCode(const QString& text)
 TImportResult ImportPersonal(TData& data, const TCsvMapping& mapping, const QList<QStringList>& rows, IImportLog& log,
                              const QDate& today)
 {
+    TCsvListRows source(rows);
+    return ImportPersonal(data, mapping, source, log, today);
+}
+
+TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, const QList<QStringList>& rows, IImportLog& log)
+{
+    TCsvListRows source(rows);
+    return ImportLohnarten(data, mapping, source, log);
+}
+
+TImportResult ImportPersonal(TData& data, const TCsvMapping& mapping, ICsvRows& rows, IImportLog& log, const QDate& today)
+{
     if (!requireMapped(mapping, log,
                        {{QStringLiteral("Name"), QStringLiteral("Der Name des Mitarbeiters muss angegeben werden.")},
                         {QStringLiteral("Eintrittsdatum"),
@@ -421,7 +600,7 @@ TImportResult ImportPersonal(TData& data, const TCsvMapping& mapping, const QLis
                    QStringLiteral("%1 Mitarbeiter wurde importiert."));
 }
 
-TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, const QList<QStringList>& rows, IImportLog& log)
+TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, ICsvRows& rows, IImportLog& log)
 {
     if (!requireMapped(mapping, log,
                        {{QStringLiteral("Nummer"), QStringLiteral("Die Nummer der Lohnart muss angegeben werden.")},
@@ -439,10 +618,11 @@ TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, const QLi
             return importer.skip(prefix + QStringLiteral("keine Nummer oder falsch, ") + kSkipped, Colour::Red);
         if (v.value(1).isEmpty())
             return importer.skip(prefix + QStringLiteral("keine Bezeichnung, ") + kSkipped, Colour::Red);
+        const QString name = importer.storable(QStringLiteral("LOHNARTEN"), QStringLiteral("LA_NAME"), 1, v.value(1));
         const Existing found =
             findBy(data.Sql, QStringLiteral("SELECT LA_ID, LA_NR, LA_NAME FROM LOHNARTEN WHERE LA_NR = ?"), number);
         if (found.id != 0) {
-            const bool sameName = found.name == QString::number(number) && found.firstName == v.value(1);
+            const bool sameName = found.name == QString::number(number) && found.firstName == name;
             const bool replace = sameName ? importer.mayReplace(same, prefix, QStringLiteral("Die Lohnart ist schon existiert."), {})
                                           : importer.mayReplace(other, prefix,
                                                                 QStringLiteral("Eine Lohnart mit gleichem Nummer ist bereits vorhanden."),
@@ -450,8 +630,7 @@ TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, const QLi
             if (!replace)
                 return;
         }
-        const QString name = importer.cut(QStringLiteral("LOHNARTEN"), QStringLiteral("LA_NAME"), v.value(1));
-        importer.store(prefix, [&] {
+        importer.store(prefix, found.id == 0, [&] {
             if (found.id != 0) {
                 data.Sql.IBUpdate(QStringLiteral("LOHNARTEN"), {QStringLiteral("LA_NR"), number, QStringLiteral("LA_NAME"), name},
                                   {QStringLiteral("LA_ID="), found.id});

@@ -20,6 +20,8 @@ const QStringList& LohnartImportFields();
 struct TImportResult
 {
     int imported = 0;   // rows stored
+    int created = 0;    // of those: new records
+    int updated = 0;    // of those: existing records replaced
     int skipped = 0;    // rows refused or not replaced
     bool stopped = false;  // a required field unmapped, "Abbrechen" in a question or the log
 };
@@ -30,9 +32,16 @@ QString SexCode(const QString& text);
 // VERW, else empty.
 QString MaritalCode(const QString& text);
 
-// Employees are matched by personnel number; an existing one is updated after the question,
-// and keeps whether and when he left. Each gets his address, the vacation entitlement of
-// today's year (last year's rest as carry-over) and, without any, a badge row.
+// Employees are matched by personnel number; an existing one is updated after the question
+// with only the fields the file brings (a mapped column or a default value), and keeps
+// whether and when he left. Each gets his address, the vacation entitlement of today's year
+// (last year's rest as carry-over) and, without any, a badge row. Texts are made storable
+// (transliterated, cut to their columns); every value stored other than the file has it is
+// named in the log.
+TImportResult ImportPersonal(TData& data, const TCsvMapping& mapping, ICsvRows& rows, IImportLog& log,
+                             const QDate& today = QDate::currentDate());
+TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, ICsvRows& rows, IImportLog& log);
+// The same for rows already built.
 TImportResult ImportPersonal(TData& data, const TCsvMapping& mapping, const QList<QStringList>& rows, IImportLog& log,
                              const QDate& today = QDate::currentDate());
 TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, const QList<QStringList>& rows, IImportLog& log);

@@ -2133,3 +2133,7 @@ BEGIN
 END !!
 
 SET TERM ; !!
+
+/*$U 41*/
+/* The account number holds an IBAN (up to 34 characters). */
+ALTER TABLE MITARBEITER ALTER MA_KONTO TYPE VARCHAR(34);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolBar>
@@ -264,9 +265,9 @@ bool TFormCSVImport::LoadFile(const QString& path)
         messages().error(QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(path, file.errorString()));
         return false;
     }
-    m_bytes = file.readAll();
+    m_mapping.encoding = m_mapping.dosConversion ? CsvEncoding::Oem850 : GuessCsvEncoding(file);
+    file.close();
     m_path = path;
-    m_mapping.encoding = m_mapping.dosConversion ? CsvEncoding::Oem850 : GuessCsvEncoding(m_bytes);
     showOptions();
     readTable();
     m_mapping.mapByHeaders(m_table);
@@ -277,11 +278,19 @@ bool TFormCSVImport::LoadFile(const QString& path)
     return true;
 }
 
+// Only the first rows of the file are held for showing; the import reads the file itself.
 void TFormCSVImport::readTable()
 {
-    m_table = ReadCsvTable(DecodeCsv(m_bytes, m_mapping.encoding), m_mapping.delimiter, m_mapping.quote);
+    if (m_path.isEmpty())
+        return;
+    TCsvPreview preview;
+    QString error;
+    if (!ReadCsvPreview(m_path, m_mapping, kPreviewRows, preview, error))
+        messages().error(error);
+    m_table = preview.table;
+    m_totalRows = preview.totalRows;
     // At least one data row stays.
-    const int most = std::max(0, int(m_table.size()) - (m_mapping.firstRowNames ? 1 : 0) - 1);
+    const int most = std::max(0, m_totalRows - (m_mapping.firstRowNames ? 1 : 0) - 1);
     m_showing = true;
     m_skipStart->setMaximum(std::max(0, most - m_mapping.skipEnd));
     m_skipEnd->setMaximum(std::max(0, most - m_mapping.skipStart));
@@ -309,23 +318,24 @@ void TFormCSVImport::showFields()
     m_fieldGrid->resizeColumnsToContents();
 }
 
-// Row 0 holds one drop-down per file column to choose its field, then the file's rows; the
-// field-name row is marked "Feldname".
+// Row 0 holds one drop-down per file column to choose its field, then the file's first rows;
+// the field-name row is marked "Feldname", and a last row tells how many more the file has.
 void TFormCSVImport::showValues()
 {
     int width = 0;
     for (const QStringList& row : std::as_const(m_table))
         width = std::max(width, int(row.size()));
+    const int more = m_totalRows - int(m_table.size());
     m_valueGrid->clear();
     m_valueGrid->setColumnCount(width);
-    m_valueGrid->setRowCount(int(m_table.size()) + 1);
+    m_valueGrid->setRowCount(int(m_table.size()) + 1 + (more > 0 ? 1 : 0));
     QStringList numbers, rowLabels{QString()};
     for (int c = 0; c < width; ++c)
         numbers << QString::number(c + 1);
     m_valueGrid->setHorizontalHeaderLabels(numbers);
     int dataRow = 0;
     for (int r = 0; r < m_table.size(); ++r) {
-        const bool skipped = r < m_mapping.skipStart || r >= m_table.size() - m_mapping.skipEnd;
+        const bool skipped = r < m_mapping.skipStart || r >= m_totalRows - m_mapping.skipEnd;
         const bool names = !skipped && m_mapping.firstRowNames && r == m_mapping.skipStart;
         rowLabels << (skipped ? QString() : names ? QStringLiteral("Feldname") : QString::number(++dataRow));
         for (int c = 0; c < m_table[r].size(); ++c) {
@@ -335,27 +345,47 @@ void TFormCSVImport::showValues()
             m_valueGrid->setItem(r + 1, c, item);
         }
     }
+    if (more > 0 && width > 0) {
+        rowLabels << QStringLiteral("…");
+        auto* item = new QTableWidgetItem(QStringLiteral("%1 weitere Zeilen").arg(more));
+        item->setForeground(Qt::gray);
+        m_valueGrid->setItem(int(m_table.size()) + 1, 0, item);
+    }
     m_valueGrid->setVerticalHeaderLabels(rowLabels);
     for (int c = 0; c < width; ++c) {
         auto* box = new QComboBox(m_valueGrid);
-        box->addItem(QString());
-        QStringList free;
-        for (int f = 0; f < m_mapping.fields.size(); ++f)
-            if (m_mapping.columns[f] == 0 || m_mapping.columns[f] == c + 1)
-                free << m_mapping.fields[f];
-        free.sort(Qt::CaseInsensitive);
-        box->addItems(free);
-        const qsizetype mapped = m_mapping.columns.indexOf(c + 1);
-        box->setCurrentText(mapped >= 0 ? m_mapping.fields[mapped] : QString());
         connect(box, &QComboBox::activated, this, [this, c, box] {
             const QString field = box->currentText();
             QMetaObject::invokeMethod(this, [this, c, field] { MapColumn(c + 1, field); }, Qt::QueuedConnection);
         });
         m_valueGrid->setCellWidget(0, c, box);
     }
+    showFieldBoxes();
     m_valueGrid->resizeColumnsToContents();
     for (int c = 0; c < width; ++c)
         m_valueGrid->setColumnWidth(c, std::clamp(m_valueGrid->columnWidth(c), 48, 200));
+}
+
+// Fills each column's drop-down with the fields still free and its own, in place, so that
+// mapping a field leaves the grid where the user scrolled it.
+void TFormCSVImport::showFieldBoxes()
+{
+    for (int c = 0; c < m_valueGrid->columnCount(); ++c) {
+        auto* box = qobject_cast<QComboBox*>(m_valueGrid->cellWidget(0, c));
+        if (!box)
+            continue;
+        QStringList free;
+        for (int f = 0; f < m_mapping.fields.size(); ++f)
+            if (m_mapping.columns[f] == 0 || m_mapping.columns[f] == c + 1)
+                free << m_mapping.fields[f];
+        free.sort(Qt::CaseInsensitive);
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItem(QString());
+        box->addItems(free);
+        const qsizetype mapped = m_mapping.columns.indexOf(c + 1);
+        box->setCurrentText(mapped >= 0 ? m_mapping.fields[mapped] : QString());
+    }
 }
 
 void TFormCSVImport::MapColumn(int column, const QString& field)
@@ -366,7 +396,7 @@ void TFormCSVImport::MapColumn(int column, const QString& field)
     if (!field.isEmpty())
         m_mapping.map(field, column);
     showFields();
-    showValues();
+    showFieldBoxes();
 }
 
 bool TFormCSVImport::ApplySetting(const QString& name)
@@ -375,7 +405,7 @@ bool TFormCSVImport::ApplySetting(const QString& name)
         return false;
     m_settings->setCurrentText(name);
     showOptions();
-    if (!m_bytes.isEmpty()) {
+    if (!m_path.isEmpty()) {
         readTable();
         m_mapping.mapByHeaders(m_table);
     }
@@ -457,6 +487,26 @@ void TFormCSVImport::editConversions(int field)
 bool TFormCSVImport::validate()
 {
     takeOptions();
-    m_rows = BuildCsvRows(m_table, m_mapping);
     return true;
+}
+
+std::unique_ptr<ICsvRows> TFormCSVImport::OpenRows()
+{
+    auto rows = std::make_unique<TCsvFileRows>(m_mapping);
+    QString error;
+    if (!rows->open(m_path, error)) {
+        messages().error(error);
+        return nullptr;
+    }
+    return rows;
+}
+
+QList<QStringList> TFormCSVImport::rows()
+{
+    QList<QStringList> all;
+    const std::unique_ptr<ICsvRows> source = OpenRows();
+    QStringList row;
+    while (source && source->next(row))
+        all << row;
+    return all;
 }

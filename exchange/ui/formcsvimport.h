@@ -39,8 +39,13 @@ public:
     TCsvMapping& mapping() { return m_mapping; }
     // Maps a field onto a file column (1-based; 0 unmaps), as the column's drop-down does.
     void MapColumn(int column, const QString& field);
-    // The rows "Importieren" built.
-    const QList<QStringList>& rows() const { return m_rows; }
+    // The data rows of the loaded file under the mapping, read from the file as the import
+    // asks for them; null after a message when the file cannot be read any more.
+    std::unique_ptr<ICsvRows> OpenRows();
+    // All data rows at once, for a small file.
+    QList<QStringList> rows();
+    // How many rows of the file the preview shows at most.
+    static constexpr int kPreviewRows = 500;
 
     // Ask for the file to open, and for the settings file to write or read; replaced by tests.
     std::function<QString()> askFileName;
@@ -65,6 +70,7 @@ private:
     void readTable();
     void showFields();
     void showValues();
+    void showFieldBoxes();
     void takeOptions();
     void showOptions();
     void editDefault(int field);
@@ -74,10 +80,9 @@ private:
     QString m_title;
     QString m_section;
     TCsvMapping m_mapping;
-    QByteArray m_bytes;
     QString m_path;
-    QList<QStringList> m_table;
-    QList<QStringList> m_rows;
+    QList<QStringList> m_table;  // the first rows of the file
+    int m_totalRows = 0;         // the rows of the whole file
     QComboBox* m_settings = nullptr;
     QTableWidget* m_fieldGrid = nullptr;
     QTableWidget* m_valueGrid = nullptr;

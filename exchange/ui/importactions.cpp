@@ -26,10 +26,8 @@ private:
     TViewWork& m_window;
 };
 
-using Import = TImportResult (*)(TData&, const TCsvMapping&, const QList<QStringList>&, IImportLog&);
-
 void runImport(TData& data, const QString& caption, QWidget* parent, const QStringList& fields, const QString& section,
-               const QString& lastKey, const std::function<TImportResult(const TCsvMapping&, const QList<QStringList>&, IImportLog&)>& import)
+               const QString& lastKey, const std::function<TImportResult(const TCsvMapping&, ICsvRows&, IImportLog&)>& import)
 {
     TSetup& setup = data.Setup();
     TFormCSVImport dialog(setup, caption, fields, section, parent);
@@ -40,13 +38,16 @@ void runImport(TData& data, const QString& caption, QWidget* parent, const QStri
     if (dialog.exec() != QDialog::Accepted)
         return;
     setup.WriteString(lastKey, dialog.settingName());
+    // The file is read row by row while the import runs, not held whole.
+    const std::unique_ptr<ICsvRows> rows = dialog.OpenRows();
+    if (!rows)
+        return;
     TViewWork log(parent);
     log.setWindowTitle(caption);
     ViewWorkLog sink(log);
     const TCsvMapping mapping = dialog.mapping();
-    const QList<QStringList> rows = dialog.rows();
     log.OnRun = [&] {
-        import(mapping, rows, sink);
+        import(mapping, *rows, sink);
         log.Finished();
     };
     log.Show();
@@ -58,12 +59,12 @@ void RunPersonalImport(TData& data, const QString& caption, QWidget* parent)
 {
     runImport(data, caption, parent, PersonalImportFields(), QStringLiteral("CSV Import Personal"),
               QStringLiteral("LetzteImportPersonal"),
-              [&data](const TCsvMapping& m, const QList<QStringList>& r, IImportLog& l) { return ImportPersonal(data, m, r, l); });
+              [&data](const TCsvMapping& m, ICsvRows& r, IImportLog& l) { return ImportPersonal(data, m, r, l); });
 }
 
 void RunLohnartImport(TData& data, const QString& caption, QWidget* parent)
 {
     runImport(data, caption, parent, LohnartImportFields(), QStringLiteral("CSV Import Lohnarten"),
               QStringLiteral("LetzteImportLohnarten"),
-              [&data](const TCsvMapping& m, const QList<QStringList>& r, IImportLog& l) { return ImportLohnarten(data, m, r, l); });
+              [&data](const TCsvMapping& m, ICsvRows& r, IImportLog& l) { return ImportLohnarten(data, m, r, l); });
 }

@@ -53,7 +53,7 @@ TEST(Upgrade, ANewDatabaseEndsAtTheCurrentVersion)
 {
     TestDb db;
     EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
-    EXPECT_EQ(TData::kVersionDatabase, 40);
+    EXPECT_EQ(TData::kVersionDatabase, 41);
 }
 
 TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
@@ -171,12 +171,13 @@ TEST(Upgrade, ADatabaseWithTablesButNoVersionFailsOnItsFirstStatementAndStaysAsI
 TEST(Upgrade, ADatabaseAboveTheCurrentVersionIsUsedUnchanged)
 {
     TestDb db;
-    db.exec(QStringLiteral("SET GENERATOR TallwerkVersion TO 40"));
+    const int above = TData::kVersionDatabase + 1;
+    db.exec(QStringLiteral("SET GENERATOR TallwerkVersion TO %1").arg(above));
     db.commit();
     RecordingProgress progress;
     EXPECT_TRUE(db.conn.CheckVersion());
     EXPECT_TRUE(progress.captions.isEmpty());
-    EXPECT_EQ(versionOf(db), 40);
+    EXPECT_EQ(versionOf(db), above);
 }
 
 } // namespace
@@ -449,6 +450,22 @@ TEST(Upgrade, OnlyTheLogStatementOfAStepThatRunsIsQueried)
     ASSERT_TRUE(db.conn.CheckVersion());
     EXPECT_TRUE(db.conn.upgradeLog().isEmpty());
     EXPECT_TRUE(msgs.entries().isEmpty());
+}
+
+TEST(Upgrade, TheAccountNumberIsWidenedForAnIbanAndKeepsItsValuesAndCollation)
+{
+    TestDb db(40);
+    db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE, MA_NR, MA_KONTO) "
+                           "VALUES (1, 'Adler', '2020-01-01', 0, 1, '123456789012345')"));
+    db.commit();
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MA_KONTO FROM MITARBEITER WHERE MA_ID = 1")).toString(),
+              QStringLiteral("123456789012345"));
+    const QString iban = QStringLiteral("DE89370400440532013000AB12345678CD");
+    ASSERT_EQ(iban.size(), 34);
+    db.exec(QStringLiteral("UPDATE MITARBEITER SET MA_KONTO = ? WHERE MA_ID = 1"), {iban});
+    EXPECT_EQ(db.value(QStringLiteral("SELECT MA_KONTO FROM MITARBEITER WHERE MA_ID = 1")).toString(), iban);
 }
 
 } // namespace

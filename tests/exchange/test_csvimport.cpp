@@ -3,6 +3,8 @@
 
 #include "exchange/csvimport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,6 +121,82 @@ TEST(CsvMapping, HeadersOfTheNameRowMapTheirFields)
     mapping.headers = {u"Nachname"_s, u"Nr"_s, u"Stadt"_s};
     mapping.mapByHeaders({{u"Nr"_s, u" Nachname "_s, u"Plz"_s}, {u"1"_s, u"Meier"_s, u"02826"_s}});
     EXPECT_EQ(mapping.columns, (QList<int>{2, 1, 0}));
+}
+
+TEST(CsvValue, ControlCharactersAreRemovedFromValues)
+{
+    struct Case { QString cell; QString value; };
+    const Case cases[] = {
+        {u"Mül"_s + QChar(0) + u"ler"_s, u"Müller"_s},
+        {u"Müller\r"_s, u"Müller"_s},
+        {u" Haupt\tstraße\u0007 "_s, u"Hauptstraße"_s},
+        {u"\u001b[1mFett"_s, u"[1mFett"_s},
+        {u"Jürgen"_s, u"Jürgen"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_EQ(CleanCsvValue(c.cell), c.value);
+    }
+    TCsvMapping mapping({u"Name"_s});
+    mapping.map(u"Name"_s, 1);
+    EXPECT_EQ(BuildCsvRows(ReadCsvTable(u"\"Mül\rler\"\r\n"_s, u';', u'"'), mapping), QList<QStringList>{{u"Müller"_s}})
+        << "a CR inside a quoted value of a line";
+}
+
+// The file read piece by piece yields the rows the whole text does, whatever falls on the
+// border of two pieces.
+TEST(CsvFileRows, AFileReadInPiecesGivesTheRowsOfTheWholeText)
+{
+    QTemporaryDir dir;
+    TCsvMapping mapping({u"Nr"_s, u"Name"_s, u"Ort"_s});
+    mapping.map(u"Nr"_s, 1);
+    mapping.map(u"Name"_s, 2);
+    mapping.map(u"Ort"_s, 3);
+    mapping.firstRowNames = true;
+    mapping.skipStart = 1;
+    mapping.skipEnd = 1;
+    QString longText = u"Export\r\nNr;Name;Ort\r\n"_s;
+    for (int i = 1; i <= 4000; ++i)
+        longText += u"%1;Müller-Łukasz %1;Görlitz\r\n\r\n"_s.arg(i);  // 2-byte characters across every piece border
+    longText += u"Summe;;"_s;  // no line end after the last line
+    // A "ü" whose two bytes lie on both sides of the first piece's end (64 KiB).
+    QByteArray straddling = "Kopf\nNr;Name;Ort\n1;";
+    straddling += QByteArray(65535 - straddling.size(), 'x') + QString(u"ü;Ort\nEnde\n"_s).toUtf8();
+    struct Case { const char* name; QByteArray bytes; CsvEncoding encoding; };
+    const Case cases[] = {
+        {"UTF-8 with BOM, pieces of 64 KiB", "\xEF\xBB\xBF" + longText.toUtf8(), CsvEncoding::Utf8},
+        {"Windows-1252", QString(longText).replace(u"Ł"_s, u"L"_s).toLatin1(), CsvEncoding::Windows1252},
+        {"UTF-8, a character across the pieces", straddling, CsvEncoding::Utf8},
+        {"short, LF", "Kopf\nNr;Name;Ort\n1;A;B\n\n2;C;D\nEnde\n", CsvEncoding::Utf8},
+        {"only the names row", "Kopf\nNr;Name;Ort\n", CsvEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(GuessCsvEncoding(file), c.encoding);
+        file.close();
+
+        mapping.encoding = c.encoding;
+        const QList<QStringList> whole = BuildCsvRows(ReadCsvTable(DecodeCsv(c.bytes, c.encoding), u';', u'"'), mapping);
+        TCsvFileRows rows(mapping);
+        QString error;
+        ASSERT_TRUE(rows.open(path, error)) << error.toStdString();
+        EXPECT_EQ(rows.count(), whole.size());
+        QList<QStringList> read;
+        QStringList row;
+        while (rows.next(row))
+            read << row;
+        EXPECT_EQ(read, whole);
+    }
+    TCsvFileRows missing(mapping);
+    QString error;
+    EXPECT_FALSE(missing.open(dir.filePath(u"fehlt.csv"_s), error));
+    EXPECT_TRUE(error.startsWith(u"Die Datei "_s));
 }
 
 } // namespace

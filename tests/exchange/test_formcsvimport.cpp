@@ -8,11 +8,14 @@
 #include "database/messages.h"
 #include "tests/support/testdata.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,6 +125,63 @@ TEST_F(CsvDialog, AFileThatCannotBeReadIsToldAndNothingIsOffered)
     ASSERT_EQ(t.msgs.errors().size(), 1);
     EXPECT_TRUE(t.msgs.errors()[0].startsWith(u"Die Datei "_s));
     EXPECT_FALSE(d->okButton()->isEnabled());
+}
+
+TEST_F(CsvDialog, MappingAColumnLeavesThePreviewWhereItWasScrolled)
+{
+    QByteArray wide;
+    for (int r = 0; r < 3; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 40; ++c)
+            cells << u"Spalte %1 mit langem Text"_s.arg(c);
+        wide += cells.join(u';').toUtf8() + "\n";
+    }
+    auto d = dialog();
+    ASSERT_TRUE(d->LoadFile(file(u"breit.csv"_s, wide)));
+    d->show();
+    QScrollBar* bar = d->valueGrid()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the preview must be wider than the window";
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    // As the user does it: the drop-down of column 38 has the focus and a field is chosen in it.
+    auto* box = qobject_cast<QComboBox*>(d->valueGrid()->cellWidget(0, 37));
+    ASSERT_NE(box, nullptr);
+    QApplication::setActiveWindow(d.get());
+    box->setFocus();
+    box->setCurrentIndex(box->findText(u"Name"_s));
+    emit box->activated(box->currentIndex());
+    QCoreApplication::processEvents();
+    d->MapColumn(39, u"PersNr"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
+    ASSERT_EQ(qobject_cast<QComboBox*>(d->valueGrid()->cellWidget(0, 37)), box);
+    EXPECT_EQ(box->currentText(), u"Name"_s);
+    auto* other = qobject_cast<QComboBox*>(d->valueGrid()->cellWidget(0, 0));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->findText(u"Name"_s), -1) << "a field mapped elsewhere is not offered";
+    EXPECT_GE(other->findText(u"Vorname"_s), 0);
+}
+
+TEST_F(CsvDialog, ALargeFileIsPreviewedByItsBeginningAndImportedWhole)
+{
+    QByteArray text = "Nr;Name\n";
+    const int employees = TFormCSVImport::kPreviewRows + 700;
+    for (int i = 1; i <= employees; ++i)
+        text += QByteArray::number(i) + ";Meier " + QByteArray::number(i) + "\n";
+    text += "Summe;\n";
+    auto d = dialog();
+    ASSERT_TRUE(d->LoadFile(file(u"gross.csv"_s, text)));
+    EXPECT_EQ(d->valueGrid()->rowCount(), TFormCSVImport::kPreviewRows + 2) << "the drop-downs, the first rows and the rest named";
+    EXPECT_EQ(d->valueGrid()->item(TFormCSVImport::kPreviewRows + 1, 0)->text(), u"702 weitere Zeilen"_s);
+    d->firstRowNamesBox()->setChecked(true);
+    d->skipEndBox()->setValue(1);
+    EXPECT_EQ(d->skipEndBox()->maximum(), employees) << "the limits count the whole file";
+    d->MapColumn(1, u"PersNr"_s);
+    d->MapColumn(2, u"Name"_s);
+    d->accept();
+    const QList<QStringList> rows = d->rows();
+    ASSERT_EQ(rows.size(), employees);
+    EXPECT_EQ(rows.last().mid(0, 3), (QStringList{u"Meier %1"_s.arg(employees), QString(), QString::number(employees)}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "database/messages.h"
 #include "tests/support/testdata.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,11 +46,21 @@ const QString kHeader = u"PersNr;Name;Vorname;Eintrittsdatum;Geschlecht;Familien
 class PersonnelImport : public ::testing::Test
 {
 protected:
-    TImportResult import(const QString& body)
+    TImportResult import(const QString& body) { return importFile(kHeader + body); }
+    // A file with its own field-name row.
+    TImportResult importFile(const QString& text)
     {
         TCsvMapping mapping;
-        const QList<QStringList> rows = personnelRows(kHeader + body, mapping);
+        const QList<QStringList> rows = personnelRows(text, mapping);
         return ImportPersonal(*t.data, mapping, rows, log, kToday);
+    }
+    QStringList notesFor(const QString& prefix) const
+    {
+        QStringList notes;
+        for (const QString& line : log.lines)
+            if (line.startsWith(prefix))
+                notes << line.mid(prefix.size());
+        return notes;
     }
     QList<QVariantList> employees()
     {
@@ -86,9 +97,12 @@ TEST_F(PersonnelImport, NewEmployeesComeWithAddressVacationAndABadgeAndABadRowIs
     EXPECT_TRUE(log.lines.contains(u"14, Ohne, Datum - kein Eintrittsdatum - übergegangen!"_s));
     EXPECT_TRUE(log.lines.contains(u"0, Null, Nummer - keine PersNr oder falsch, übergegangen!"_s));
     EXPECT_TRUE(log.lines.contains(u"2 Mitarbeiter wurde importiert."_s));
+    EXPECT_TRUE(log.lines.contains(u"Davon 2 neu angelegt und 0 aktualisiert."_s));
     const int mueller = idOf(12);
-    EXPECT_EQ(t.rows(u"SELECT ADR_NAME1, ADR_NAME2, ADR_STRASSE, ADR_PLZ, ADR_ORT FROM ADRESSEN WHERE ADR_MANR = ?"_s, {mueller}),
-              (QList<QVariantList>{{u"Müller"_s, u"Jürgen"_s, u"Hauptstr. 5"_s, u"02826"_s, u"Görlitz"_s}}));
+    EXPECT_EQ(t.rows(u"SELECT ADR_NAME1, ADR_NAME2, ADR_STRASSE, ADR_HAUSNR, ADR_PLZ, ADR_ORT FROM ADRESSEN WHERE ADR_MANR = ?"_s,
+                     {mueller}),
+              (QList<QVariantList>{{u"Müller"_s, u"Jürgen"_s, u"Hauptstr."_s, u"5"_s, u"02826"_s, u"Görlitz"_s}}))
+        << "the house number in its own column";
     EXPECT_EQ(t.rows(u"SELECT URLB_JAHR, URLB_ANZTAGE, URLB_VORJAHR, URLB_VERFG FROM URLAUB WHERE MA_ID = ?"_s, {mueller}),
               (QList<QVariantList>{{2026, 30.0, 3, 0.0}}))
         << "last year's rest is the carry-over";
@@ -111,7 +125,9 @@ TEST_F(PersonnelImport, AReimportAsksOnceWithYesToAllAndLeavesALeaverAsHeIs)
                                    "13;Weiß;Gül;01.01.2020;;;Am Markt;1;02826;Görlitz;29;;;\n"
                                    "14;Groß;Björn;01.01.2020;;;;;;;28;;;\n"_s);
     EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(r.updated, 2);
     EXPECT_EQ(r.skipped, 1);
+    EXPECT_TRUE(log.lines.contains(u"Davon 0 neu angelegt und 2 aktualisiert."_s));
     ASSERT_EQ(t.msgs.entries().size(), 2) << t.msgs.texts().join(u" | "_s).toStdString();
     EXPECT_EQ(t.msgs.entries()[0].text, u"12, Müller, Jürgen - \rDer Mitarbeiter ist schon existiert.\rMöchten Sie ersetzen?"_s);
     EXPECT_EQ(t.msgs.entries()[1].text,
@@ -145,6 +161,147 @@ TEST_F(PersonnelImport, CancelStopsAndKeepsTheRowsBeforeAndAMissingColumnStopsAt
     mapping.map(u"PersNr"_s, 2);
     EXPECT_TRUE(ImportPersonal(*t.data, mapping, {{u"X"_s}}, log, kToday).stopped);
     EXPECT_EQ(log.lines, QStringList{u"Das Eintrittsdatum des Mitarbeiters muss angegeben werden."_s});
+}
+
+// Every column the import writes, by name, for the employee with personnel number 12.
+QMap<QString, QVariant> recordOf12(testing_support::TestData& t)
+{
+    QMap<QString, QVariant> record;
+    auto take = [&](const QString& statement) {
+        const QList<QVariantList> rows = t.rows(statement);
+        ASSERT_EQ(rows.size(), 1) << statement.toStdString();
+        const QStringList columns = statement.section(u"SELECT "_s, 1).section(u" FROM"_s, 0, 0).split(u", "_s);
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            record.insert(columns[c], rows[0].value(c));
+    };
+    const QString employee = u"(SELECT MA_ID FROM MITARBEITER WHERE MA_NR = 12)"_s;
+    take(u"SELECT MA_NAME, MA_VNAME, MA_EINTDAT, MA_SEX, MA_TELBET, MA_ANSTELL, MA_FINANZAMT, MA_STEUERKLASS, MA_BANK, "
+         "MA_BLZ, MA_KONTO, MA_GEBDAT, MA_FAMSTA, MA_BEHINDE, MA_RELIGION FROM MITARBEITER WHERE MA_NR = 12"_s);
+    take(u"SELECT ADR_NAME1, ADR_NAME2, ADR_STRASSE, ADR_HAUSNR, ADR_PLZ, ADR_ORT, ADR_TEL, ADR_FAX, ADR_EMAIL "
+         "FROM ADRESSEN WHERE ADR_MANR = "_s + employee);
+    take(u"SELECT URLB_ANZTAGE, URLB_VORJAHR, URLB_VERFG FROM URLAUB WHERE URLB_JAHR = 2026 AND MA_ID = "_s + employee);
+    return record;
+}
+
+const QString kFullHeader = u"PersNr;Name;Vorname;Eintrittsdatum;Betriebstel.;Anstellung;Finanzamt;Steuerklasse;Bankname;BLZ;"
+                            "Kontonummer;Geburtstag;Familienstand;Behinderungsgrad;Religion;Geschlecht;Strasse;Hausnr;PLZ;"
+                            "Wohnort;Telefon;Fax;E-Mail;Urlaubsanspruch;Urlaubsvorjahr\n"_s;
+const QString kFullRow = u"12;Müller;Jürgen;01.04.2015;234;Vollzeit;Görlitz;3;Sparkasse;85050100;123456;12.05.1970;"
+                         "verheiratet;30;rk;weiblich;Hauptstr.;5;02826;Görlitz;03581 1234;03581 1235;jm@example.org;30;4\n"_s;
+
+TEST_F(PersonnelImport, AReimportChangesOnlyTheFieldsItsFileBrings)
+{
+    struct Case { QString field; QString value; QString column; QVariant stored; };
+    const Case cases[] = {
+        {QString(), QString(), QString(), {}},  // only the required fields, as they were
+        {u"Strasse"_s, u"Am Markt"_s, u"ADR_STRASSE"_s, u"Am Markt"_s},
+        {u"Hausnr"_s, u"7a"_s, u"ADR_HAUSNR"_s, u"7a"_s},
+        {u"PLZ"_s, u"01067"_s, u"ADR_PLZ"_s, u"01067"_s},
+        {u"Telefon"_s, u"0351 99"_s, u"ADR_TEL"_s, u"0351 99"_s},
+        {u"E-Mail"_s, u"neu@example.org"_s, u"ADR_EMAIL"_s, u"neu@example.org"_s},
+        {u"Religion"_s, u"ev"_s, u"MA_RELIGION"_s, u"ev"_s},
+        {u"Geschlecht"_s, u"männlich"_s, u"MA_SEX"_s, u"M"_s},
+        {u"Kontonummer"_s, u"DE89370400440532013000"_s, u"MA_KONTO"_s, u"DE89370400440532013000"_s},
+        {u"Urlaubsanspruch"_s, u"28"_s, u"URLB_ANZTAGE"_s, 28.0},
+        {u"Urlaubsvorjahr"_s, u"2"_s, u"URLB_VORJAHR"_s, 2},
+        {u"Urlaubsresttage"_s, u"6"_s, u"URLB_VORJAHR"_s, 6},
+        {u"Vorname"_s, u"Jörg"_s, u"MA_VNAME"_s, u"Jörg"_s},
+        {u"ohne Vorname"_s, QString(), QString(), {}},  // the first name stays, and it is the same person
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        t.msgs.answer(MsgButton::YesToAll);
+        importFile(kFullHeader + kFullRow);  // every field as the first import stored it
+        const QMap<QString, QVariant> before = recordOf12(t);
+        ASSERT_EQ(before.value(u"ADR_TEL"_s), u"03581 1234"_s);
+
+        QString header = u"PersNr;Name;Vorname;Eintrittsdatum"_s, row = u"12;Müller;Jürgen;01.04.2015"_s;
+        if (c.field == u"Vorname"_s) {
+            row = u"12;Müller;Jörg;01.04.2015"_s;
+        } else if (c.field == u"ohne Vorname"_s) {
+            header = u"PersNr;Name;Eintrittsdatum"_s;
+            row = u"12;Müller;01.04.2015"_s;
+        } else if (!c.field.isEmpty()) {
+            header += u";"_s + c.field;
+            row += u";"_s + c.value;
+        }
+        log = {};
+        t.msgs.clear();
+        t.msgs.answer(MsgButton::YesToAll);
+        const TImportResult r = importFile(header + u"\n"_s + row + u"\n"_s);
+        EXPECT_EQ(r.updated, 1);
+        ASSERT_EQ(t.msgs.entries().size(), 1);
+        EXPECT_EQ(t.msgs.entries()[0].text.contains(u"Der Mitarbeiter ist schon existiert."_s), c.field != u"Vorname"_s)
+            << t.msgs.entries()[0].text.toStdString();
+        QMap<QString, QVariant> expected = before;
+        if (!c.column.isEmpty()) {
+            if (c.field == u"Vorname"_s)
+                expected.insert(u"ADR_NAME2"_s, c.stored);
+            expected.insert(c.column, c.stored);
+        }
+        const QMap<QString, QVariant> after = recordOf12(t);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(t.rows(u"SELECT COUNT(*) FROM ADRESSEN"_s)[0][0].toInt(), 1) << "no second address on the way";
+}
+
+TEST_F(PersonnelImport, WhatCannotBeStoredAsTheFileHasItIsNamedInTheLogWithWhatWasStored)
+{
+    const QString header = u"PersNr;Name;Vorname;Eintrittsdatum;Bankname;Kontonummer;Geburtstag;Behinderungsgrad\n"_s;
+    const TImportResult r = importFile(header +
+        u"21;Šimůnek;Zoë;31.02.2021;Sparkasse Oberlausitz-Niederschlesien;DE89370400440532013000;12.05.1970;\n"
+        "22;Krause;Eva;01.01.2020;;DE89 3704 0044 0532 0130 0012 3456 7890;40.13.1970;viel\n"_s);
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(t.rows(u"SELECT MA_NAME, MA_VNAME, MA_EINTDAT, MA_BANK, MA_KONTO, MA_GEBDAT, MA_BEHINDE FROM MITARBEITER "
+                     "ORDER BY MA_NR"_s),
+              (QList<QVariantList>{
+                  {u"Simunek"_s, u"Zoë"_s, kToday, u"Sparkasse Oberlausit"_s, u"DE89370400440532013000"_s, QDate(1970, 5, 12), 0.0},
+                  {u"Krause"_s, u"Eva"_s, QDate(2020, 1, 1), QVariant(), u"DE89 3704 0044 0532 0130 0012 3456"_s, QVariant(), 0.0},
+              }));
+    EXPECT_EQ(t.rows(u"SELECT ADR_NAME1 FROM ADRESSEN ORDER BY ADR_MANR"_s), (QList<QVariantList>{{u"Simunek"_s}, {u"Krause"_s}}));
+    EXPECT_EQ(notesFor(u"21, Šimůnek, Zoë - "_s),
+              (QStringList{u"Feld \"Name\": \"Šimůnek\" enthält Zeichen, die die Datenbank nicht speichern kann; gespeichert: \"Simunek\""_s,
+                           u"Feld \"Eintrittsdatum\": \"31.02.2021\" ist kein gültiges Datum; gespeichert: 10.03.2026"_s,
+                           u"Feld \"Bankname\" ist länger als 20 Zeichen; gespeichert: \"Sparkasse Oberlausit\""_s}));
+    EXPECT_EQ(notesFor(u"22, Krause, Eva - "_s),
+              (QStringList{u"Feld \"Kontonummer\" ist länger als 34 Zeichen; gespeichert: \"DE89 3704 0044 0532 0130 0012 3456\""_s,
+                           u"Feld \"Geburtstag\": \"40.13.1970\" ist kein gültiges Datum; gespeichert: leer"_s,
+                           u"Feld \"Behinderungsgrad\": \"viel\" ist keine Zahl; gespeichert: 0"_s}));
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << "no error box: " << t.msgs.texts().join(u" | "_s).toStdString();
+}
+
+TEST_F(PersonnelImport, ANewEmployeeUnderTheNameOfOneEnteredByHandIsCreatedAndNamed)
+{
+    t.insert(u"MITARBEITER"_s, {u"MA_ID"_s, 900, u"MA_NR"_s, 7, u"MA_NAME"_s, u"Müller"_s, u"MA_VNAME"_s, u"Jürgen"_s,
+                                u"MA_EINTDAT"_s, QDate(2015, 4, 1), u"MA_AUSGESCHIE"_s, 0});
+    const TImportResult r = import(u"12;Müller;Jürgen;01.04.2015;;;;;;;30;;;\n13;Müller;Jana;01.04.2015;;;;;;;30;;;\n"_s);
+    EXPECT_EQ(r.created, 2);
+    EXPECT_EQ(notesFor(u"12, Müller, Jürgen - "_s),
+              QStringList{u"Ein Mitarbeiter mit gleichem Namen ist bereits vorhanden (PersNr 7); als neuer Mitarbeiter angelegt."_s});
+    EXPECT_TRUE(notesFor(u"13, Müller, Jana - "_s).isEmpty()) << "another first name is another person";
+}
+
+TEST_F(PersonnelImport, RemainingVacationDaysBecomeTheCarryOverOrAreNamedAsNotTakenOver)
+{
+    struct Case { QString rest; QString lastYear; int carryOver; QString note; };
+    const Case cases[] = {
+        {u"6"_s, QString(), 6, u"Urlaubsresttage 6 als Übertrag aus dem Vorjahr gespeichert."_s},
+        {u"6"_s, u"4"_s, 4,
+         u"Urlaubsresttage 6 nicht übernommen: der Übertrag aus dem Vorjahr ist das Feld \"Urlaubsvorjahr\" (4)."_s},
+        {QString(), u"2,5"_s, 3, u"Feld \"Urlaubsvorjahr\": 2,5 Tage; gespeichert als ganze Tage: 3"_s},
+        {QString(), QString(), 0, QString()},
+    };
+    int number = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        log = {};
+        ++number;
+        import(u"%1;Neu%1;Nina;01.01.2026;;;;;;;30;%2;%3;\n"_s.arg(number).arg(c.rest, c.lastYear));
+        EXPECT_EQ(t.rows(u"SELECT URLB_VORJAHR, URLB_REST FROM URLAUB WHERE MA_ID = ?"_s, {idOf(number)}),
+                  (QList<QVariantList>{{c.carryOver, 30.0 + c.carryOver}}));
+        EXPECT_EQ(notesFor(u"%1, Neu%1, Nina - "_s.arg(number)), c.note.isEmpty() ? QStringList() : QStringList{c.note});
+    }
 }
 
 TEST(ImportCodes, SexAndMaritalStatus)
