@@ -140,11 +140,15 @@ const TModellRegeln& TAbrechenlauf::rulesFor(const QDate& date)
     return m_dayRules.try_emplace(date, m_model.RulesOfWeekday(date.dayOfWeek())).first->second;
 }
 
+// The cost centre is the one chosen for the employee, by its short name ("Kst. Stelle");
+// the free text of older versions counts only while none is chosen.
 void TAbrechenlauf::readEmployeeDefaults()
 {
     m_defaults = EmployeeDefaults{};
     TSqlAccess& sql = m_data.Sql;
-    if (sql.IBSelect(QStringLiteral("SELECT MA_STANDARDLOHNARTID, KOSTENSTELLE, KOSTENTRAEGER FROM MITARBEITER WHERE MA_ID = %1")
+    if (sql.IBSelect(QStringLiteral("SELECT a.MA_STANDARDLOHNARTID, COALESCE(k.KST_BEZ, a.KOSTENSTELLE) AS KOSTENSTELLE, "
+                                    "a.KOSTENTRAEGER FROM MITARBEITER a LEFT JOIN KOSTENST k ON k.KST_ID = a.KST_NR "
+                                    "WHERE a.MA_ID = %1")
                          .arg(m_employee)) == 0)
         return;
     const TQuery& q = sql.Query();

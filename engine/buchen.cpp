@@ -62,41 +62,71 @@ void stampChange(TSqlAccess& sql, const QString& condition)
     sql.IBExec(QStringLiteral("UPDATE ZEITBU SET ZS_CHANGE = CURRENT_TIMESTAMP WHERE ") + condition);
 }
 
-int insertBookingOnce(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
-                      const QString& costCentre, const QString& costUnit)
+struct NewBooking
+{
+    int kind;
+    int employeeId;
+    int wageTypeId;
+    const QString& order;
+    TimeMs moment;
+    const QString& costCentre;
+    const QString& costUnit;
+};
+
+// One transaction: the employee row is locked first, so that a workstation storing a
+// booking of the same employee waits here (or meets a conflict and runs again) until the
+// other has committed; the check for an identical booking, when asked for, then sees
+// whatever the other stored. With `identical` set, an identical booking found stores
+// nothing and its key is returned.
+int storeBooking(TData& data, const NewBooking& b, bool* identical)
 {
     TSqlAccess& sql = data.Sql;
-    if (sql.IBSelect(QStringLiteral("SELECT MA_LASTBUID, MA_STATUS FROM MITARBEITER WHERE MA_ID=%1").arg(employeeId)) == 0)
+    const int id = data.NewId();
+    if (id == 0)
+        return 0;
+    data.CommitWork(true);
+    if (sql.IBSelect(QStringLiteral("SELECT MA_LASTBUID, MA_STATUS FROM MITARBEITER WHERE MA_ID=? WITH LOCK"),
+                     {b.employeeId}) == 0)
         return 0;
     const int lastBooking = sql.Query().FieldByName(QStringLiteral("MA_LASTBUID")).toInt();
     const int storedPresence = sql.Query().FieldByName(QStringLiteral("MA_STATUS")).toInt();
     sql.IBCloseSelect();
+
+    if (identical != nullptr) {
+        *identical = false;
+        const int stored = IdenticalBookingKey(data, b.employeeId, b.moment, b.kind);
+        if (!sql.LastOk())
+            return 0;
+        if (stored != 0) {
+            data.CommitWork(false);
+            *identical = true;
+            return stored;
+        }
+    }
 
     int lastKind = 0;
     if (lastBooking > 0 && sql.IBSelect(QStringLiteral("SELECT ZS_ART, ZS_STAT FROM ZEITBU WHERE ZS_ID=%1").arg(lastBooking)) > 0) {
         lastKind = sql.Query().FieldByName(QStringLiteral("ZS_ART")).toInt();
         sql.IBCloseSelect();
     }
-    const int status = (kind == 7 || kind == 8) ? 0 : BookingStatusFor(lastKind, kind);
-
-    const int id = data.NewId();
-    if (id == 0)
+    if (!sql.LastOk())
         return 0;
-    data.CommitWork(true);
+    const int status = (b.kind == 7 || b.kind == 8) ? 0 : BookingStatusFor(lastKind, b.kind);
+
     sql.IBInsert(QStringLiteral("ZEITBU"),
-                 {QStringLiteral("ZS_ID"), id, QStringLiteral("ZS_BUTIME"), momentText(moment),
-                  QStringLiteral("ZS_BUDATE"), tv::toDate(moment).toString(QStringLiteral("dd.MM.yyyy")),
-                  QStringLiteral("ZS_MAID"), employeeId, QStringLiteral("ZS_AUFTRAG"), order,
-                  QStringLiteral("ZS_ART"), kind, QStringLiteral("ZS_STAT"), status, QStringLiteral("ZS_LAID"), wageTypeId,
-                  QStringLiteral("ZS_KST"), costCentre, QStringLiteral("ZS_KTR"), costUnit});
+                 {QStringLiteral("ZS_ID"), id, QStringLiteral("ZS_BUTIME"), momentText(b.moment),
+                  QStringLiteral("ZS_BUDATE"), tv::toDate(b.moment).toString(QStringLiteral("dd.MM.yyyy")),
+                  QStringLiteral("ZS_MAID"), b.employeeId, QStringLiteral("ZS_AUFTRAG"), b.order,
+                  QStringLiteral("ZS_ART"), b.kind, QStringLiteral("ZS_STAT"), status, QStringLiteral("ZS_LAID"), b.wageTypeId,
+                  QStringLiteral("ZS_KST"), b.costCentre, QStringLiteral("ZS_KTR"), b.costUnit});
     if (!sql.LastOk())
         return 0;
     stampChange(sql, QStringLiteral("ZS_ID = %1").arg(id));
     if (!sql.LastOk())
         return 0;
     sql.IBUpdate(QStringLiteral("MITARBEITER"),
-                 {QStringLiteral("MA_LASTBUID"), id, QStringLiteral("MA_STATUS"), presenceAfter(kind, storedPresence)},
-                 {QStringLiteral("MA_ID="), employeeId});
+                 {QStringLiteral("MA_LASTBUID"), id, QStringLiteral("MA_STATUS"), presenceAfter(b.kind, storedPresence)},
+                 {QStringLiteral("MA_ID="), b.employeeId});
     if (!sql.LastOk())
         return 0;  // reported and rolled back together with the booking
     data.CommitWork(false);
@@ -111,9 +141,19 @@ int insertBookingOnce(TData& data, int kind, int employeeId, int wageTypeId, con
 int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
                   const QString& costCentre, const QString& costUnit)
 {
-    return RetryOnLockConflict(data.Sql, [&] {
-        return insertBookingOnce(data, kind, employeeId, wageTypeId, order, moment, costCentre, costUnit);
-    });
+    const NewBooking booking{kind, employeeId, wageTypeId, order, moment, costCentre, costUnit};
+    return RetryOnLockConflict(data.Sql, [&] { return storeBooking(data, booking, nullptr); });
+}
+
+// Each run of the transaction checks again: the booking another workstation committed
+// while this one waited is found by the run that follows.
+TStoredBooking InsertBookingOnce(TData& data, int kind, int employeeId, int wageTypeId, const QString& order,
+                                 TimeMs moment, const QString& costCentre, const QString& costUnit)
+{
+    const NewBooking booking{kind, employeeId, wageTypeId, order, moment, costCentre, costUnit};
+    bool identical = false;
+    const int key = RetryOnLockConflict(data.Sql, [&] { return storeBooking(data, booking, &identical); });
+    return {key, key != 0 && identical};
 }
 
 bool RemoveBooking(TData& data, int bookingKey)

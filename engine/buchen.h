@@ -24,6 +24,21 @@ int BookingStatusFor(int lastKind, int newKind);
 int InsertBooking(TData& data, int kind, int employeeId, int wageTypeId, const QString& order, TimeMs moment,
                   const QString& costCentre, const QString& costUnit);
 
+// What InsertBookingOnce did: the key of the new booking, or of the identical one found
+// stored (alreadyStored); key 0 when nothing could be stored (reported).
+struct TStoredBooking
+{
+    int key = 0;
+    bool alreadyStored = false;
+};
+
+// InsertBooking, unless the employee has a stored booking with the same moment and kind:
+// then nothing is stored. The check runs inside the storing transaction, with the
+// employee's row locked, and again whenever that transaction runs again after a conflict,
+// so two workstations storing the same booking at once store it once.
+TStoredBooking InsertBookingOnce(TData& data, int kind, int employeeId, int wageTypeId, const QString& order,
+                                 TimeMs moment, const QString& costCentre, const QString& costUnit);
+
 // Deletes a raw booking in the shared transaction. The bookings it may have been paired
 // with, those of its employee on its day and the days beside it, are stamped as changed
 // (ZS_CHANGE), so that these days count as not evaluated until they are evaluated again.

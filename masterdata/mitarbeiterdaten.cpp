@@ -223,10 +223,17 @@ bool TMitarbeiterDaten::Save(Field* focus)
     return m_employee.post() && m_addresses.post() && m_badges.post() && m_vacation.post();
 }
 
-// The empty entry of the drop-downs may reach the row as 0; the columns are foreign keys.
+bool TMitarbeiterDaten::setCostCentre(const QVariant& costCentreId)
+{
+    const bool none = !costCentreId.isValid() || costCentreId.isNull() || costCentreId.toInt() == 0;
+    return setValue(QStringLiteral("KST_NR"), none ? QVariant() : QVariant(costCentreId.toInt()))
+           && setValue(QStringLiteral("KOSTENSTELLE"), QVariant());
+}
+
+// The empty entry of the drop-downs may reach the row as 0; the columns are keys.
 void TMitarbeiterDaten::storeEmptyKeysAsNull()
 {
-    for (const QString& field : {QStringLiteral("MA_STANDARDLOHNARTID"), QStringLiteral("MA_GRPNR")}) {
+    for (const QString& field : {QStringLiteral("MA_STANDARDLOHNARTID"), QStringLiteral("MA_GRPNR"), QStringLiteral("KST_NR")}) {
         const QVariant key = value(field);
         if (key.isValid() && !key.isNull() && key.toInt() == 0)
             setValue(field, QVariant());

@@ -35,6 +35,10 @@ public:
     QVariant value(const QString& field) const;
     // Types a value into the employee row; false when there is no row or the field is unknown.
     bool setValue(const QString& field, const QVariant& value);
+    // Chooses the employee's cost centre (KST_NR, a KST_ID; empty or 0 for none). The free
+    // text an older version kept in KOSTENSTELLE, which the evaluation falls back on while
+    // no cost centre is chosen, goes with the choice, so that only the chosen one counts.
+    bool setCostCentre(const QVariant& costCentreId);
     // "Name, Vorname" of the employee row as typed.
     QString displayName() const;
 

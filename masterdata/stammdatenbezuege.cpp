@@ -29,6 +29,9 @@ Reference goesAlong(const char* table, const char* column, const char16_t* label
     return {QString::fromLatin1(table), QString::fromLatin1(column), QString::fromUtf16(label), OnDelete::GoesAlong, false};
 }
 
+const QString kNotDeleted = QStringLiteral(" kann nicht gelöscht werden, weil noch Daten darauf verweisen:");
+const QString kNotRenumbered = QStringLiteral(" kann nicht umnummeriert werden, weil noch Daten darauf verweisen:");
+
 } // namespace
 
 TStammdatenBezuege::TStammdatenBezuege(TData& data, Table table) : m_data(data), m_table(table) {}
@@ -52,11 +55,21 @@ const QList<TStammdatenBezuege::Reference>& TStammdatenBezuege::References(Table
     static const QList<Reference> kinds = {
         refuses("MIKAL", "MIKAL_ABW", u"Kalendertage, an denen dieser Grund gebucht ist"),
     };
+    static const QList<Reference> tariffs = {
+        refuses("MITARBEITER", "TRF_NR", u"Mitarbeiter mit diesem Tarif"),
+    };
+    static const QList<Reference> accounts = {
+        refuses("ANWESABW", "KONTO_NR", u"Anwesen-/Abwesenheitsgründe, die auf dieses Konto buchen"),
+        refuses("ZUSCHLAG", "KTO_NR", u"Zuschläge, die auf dieses Konto gehen"),
+        refuses("KONTENDAT", "KTD_NR", u"Buchungen auf diesem Konto"),
+    };
     switch (table) {
     case Table::Gruppe: return groups;
     case Table::Lohnart: return wageTypes;
     case Table::Kostenstelle: return costCentres;
     case Table::AnwesenheitsArt: return kinds;
+    case Table::Tarif: return tariffs;
+    case Table::Zeitkonto: return accounts;
     }
     return groups;
 }
@@ -68,6 +81,8 @@ QString TStammdatenBezuege::MasterTable(Table table)
     case Table::Lohnart: return QStringLiteral("LOHNARTEN");
     case Table::Kostenstelle: return QStringLiteral("KOSTENST");
     case Table::AnwesenheitsArt: return QStringLiteral("ANWESABW");
+    case Table::Tarif: return QStringLiteral("TARIF");
+    case Table::Zeitkonto: return QStringLiteral("ZEITKONTEN");
     }
     return {};
 }
@@ -79,12 +94,21 @@ QString TStammdatenBezuege::KeyColumn(Table table)
     case Table::Lohnart: return QStringLiteral("LA_ID");
     case Table::Kostenstelle: return QStringLiteral("KST_ID");
     case Table::AnwesenheitsArt: return QStringLiteral("ANWABW_ID");
+    case Table::Tarif: return QStringLiteral("TARIF_ID");
+    case Table::Zeitkonto: return QStringLiteral("KNTO_NR");
     }
     return {};
 }
 
+QString TStammdatenBezuege::RowKeyColumn(Table table)
+{
+    return table == Table::Zeitkonto ? QStringLiteral("KNTO_ID") : KeyColumn(table);
+}
+
 int TStammdatenBezuege::count(const Reference& reference, int key, bool& ok)
 {
+    if (m_table == Table::Zeitkonto && key == 0)
+        return 0;
     TSqlAccess& sql = m_data.Sql;
     const int n = sql.Ibcount(reference.table, {reference.column + QLatin1Char('='), key});
     ok = ok && sql.LastOk();
@@ -103,9 +127,9 @@ bool TStammdatenBezuege::Find(int key, QList<Found>& found)
     return ok;
 }
 
-QString TStammdatenBezuege::refusalText(const QString& subject, const QList<Found>& refusing)
+QString TStammdatenBezuege::refusalText(const QString& subject, const QString& why, const QList<Found>& refusing)
 {
-    QString text = subject + QStringLiteral(" kann nicht gelöscht werden, weil noch Daten darauf verweisen:");
+    QString text = subject + why;
     for (const Found& f : refusing)
         text += QStringLiteral("\r%1: %2").arg(f.reference.label).arg(f.count);
     return text;
@@ -120,7 +144,16 @@ QString TStammdatenBezuege::Refusal(int key, const QString& subject)
     for (const Found& f : std::as_const(found))
         if (f.reference.onDelete == OnDelete::Refuses)
             refusing.append(f);
-    return refusing.isEmpty() ? QString() : refusalText(subject, refusing);
+    return refusing.isEmpty() ? QString() : refusalText(subject, kNotDeleted, refusing);
+}
+
+// Every reference counts here, also those a delete would empty: they hold the old key.
+QString TStammdatenBezuege::RenumberRefusal(int key, const QString& subject)
+{
+    QList<Found> found;
+    if (!Find(key, found))
+        return subject + QStringLiteral(" kann nicht umnummeriert werden: die Verweise darauf konnten nicht gelesen werden.");
+    return found.isEmpty() ? QString() : refusalText(subject, kNotRenumbered, found);
 }
 
 QString TStammdatenBezuege::Note(int key)
@@ -134,7 +167,7 @@ QString TStammdatenBezuege::Note(int key)
     return lines.join(QLatin1Char('\r'));
 }
 
-bool TStammdatenBezuege::Delete(int key, const QString& subject)
+bool TStammdatenBezuege::Delete(int key, const QString& subject, int rowKey)
 {
     TSqlAccess& sql = m_data.Sql;
     QString refusal;
@@ -150,7 +183,7 @@ bool TStammdatenBezuege::Delete(int key, const QString& subject)
         if (!ok)
             return false;
         if (!refusing.isEmpty()) {
-            refusal = refusalText(subject, refusing);
+            refusal = refusalText(subject, kNotDeleted, refusing);
             return false;
         }
         for (const Reference& reference : References(m_table)) {
@@ -160,7 +193,7 @@ bool TStammdatenBezuege::Delete(int key, const QString& subject)
             if (!sql.LastOk())
                 return false;
         }
-        sql.IBDelete(MasterTable(m_table), {KeyColumn(m_table) + QLatin1Char('='), key});
+        sql.IBDelete(MasterTable(m_table), {RowKeyColumn(m_table) + QLatin1Char('='), rowKey != 0 ? rowKey : key});
         return sql.LastOk();
     });
     if (!refusal.isEmpty())

@@ -13,7 +13,9 @@ class TStammdatenBezuege
 {
 public:
     // The master tables whose rows other rows refer to.
-    enum class Table { Gruppe, Lohnart, Kostenstelle, AnwesenheitsArt };
+    // The key of a time account is its number (KNTO_NR), by which the other tables name it;
+    // the number 0 means "no account" there and is never referred to.
+    enum class Table { Gruppe, Lohnart, Kostenstelle, AnwesenheitsArt, Tarif, Zeitkonto };
 
     // What happens to a referring row when the master row is deleted.
     enum class OnDelete {
@@ -41,9 +43,11 @@ public:
 
     // The references of a table, in the order they are named.
     static const QList<Reference>& References(Table table);
-    // The master table and its key column ("GRUPPEN", "GRP_ID").
+    // The master table and the column other rows name it by ("GRUPPEN", "GRP_ID").
     static QString MasterTable(Table table);
     static QString KeyColumn(Table table);
+    // The table's own key column, which tells its rows apart ("KNTO_ID" for time accounts).
+    static QString RowKeyColumn(Table table);
 
     // The references that hold `key` in at least one row, with their counts. False after a
     // read error (reported by the SQL operations); found is then incomplete.
@@ -57,15 +61,21 @@ public:
     // empties or that go along with it; empty when there are none.
     QString Note(int key);
 
+    // The message that refuses to give the row another key (a time account another
+    // number) while rows of any kind refer to the key it has; empty when nothing does. A
+    // failed read refuses as well.
+    QString RenumberRefusal(int key, const QString& subject);
+
     // Deletes the row as one transaction: the refusing references are counted again (a
     // booking may have arrived meanwhile), the references kept here are emptied, the row is
-    // deleted. False when it was refused (the clerk is told why) or a statement failed;
-    // nothing is changed then.
-    bool Delete(int key, const QString& subject);
+    // deleted - the row whose RowKeyColumn holds rowKey, or key when rowKey is 0. False
+    // when it was refused (the clerk is told why) or a statement failed; nothing is changed
+    // then.
+    bool Delete(int key, const QString& subject, int rowKey = 0);
 
 private:
     int count(const Reference& reference, int key, bool& ok);
-    static QString refusalText(const QString& subject, const QList<Found>& refusing);
+    static QString refusalText(const QString& subject, const QString& why, const QList<Found>& refusing);
 
     TData& m_data;
     Table m_table;

@@ -1,6 +1,7 @@
 #include "masterdata/zeitkonten.h"
 
 #include "database/data.h"
+#include "masterdata/stammdatenbezuege.h"
 
 #include <algorithm>
 
@@ -25,4 +26,23 @@ QString AccountNumberRefusal(TData& data, const QVariant& number, const QVariant
     if (holders > 0)
         return QStringLiteral("Ein Zeitkonto mit der Nummer %1 existiert schon.").arg(value);
     return {};
+}
+
+QString AccountSubject(const QString& name)
+{
+    return QStringLiteral("Das Zeitkonto ") + name.trimmed();
+}
+
+QString AccountRenumberRefusal(TData& data, const QVariant& key, const QVariant& number, const QString& name)
+{
+    if (!key.isValid() || key.isNull())
+        return {};
+    const int stored = data.Sql.IB_Read(QStringLiteral("ZEITKONTEN"), QStringLiteral("KNTO_NR"),
+                                        {QStringLiteral("KNTO_ID="), key.toInt()});
+    if (!data.Sql.LastOk())
+        return QStringLiteral("Die Kontonummer konnte nicht geprüft werden.");
+    if (stored == 0 || stored == number.toInt())
+        return {};
+    using Bezuege = TStammdatenBezuege;
+    return Bezuege(data, Bezuege::Table::Zeitkonto).RenumberRefusal(stored, AccountSubject(name));
 }

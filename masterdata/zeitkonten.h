@@ -17,3 +17,12 @@ int NextAccountNumber(TData& data);
 // (invalid for a row not yet stored): empty or not above 0, or held by another account.
 // Empty when the number may be stored.
 QString AccountNumberRefusal(TData& data, const QVariant& number, const QVariant& key);
+
+// The message that refuses giving the stored account with the key `key` the number
+// `number` while absence kinds, surcharge rules or postings name it by its stored number;
+// empty when the number stays or nothing names the account. `name` names the account in
+// the message.
+QString AccountRenumberRefusal(TData& data, const QVariant& key, const QVariant& number, const QString& name);
+
+// "Das Zeitkonto <name>": how the messages name an account.
+QString AccountSubject(const QString& name);

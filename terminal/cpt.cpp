@@ -95,7 +95,7 @@ int deliverAfter(quint32 afterId, CptRecord* record)
     record->Set(found.kind, found.text);
     c.lastId = found.id;
     c.delivered = true;
-    return cpt::Ok;
+    return found.cutShort ? cpt::BadMessage : cpt::Ok;
 }
 
 } // namespace

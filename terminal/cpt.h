@@ -20,7 +20,7 @@
 namespace cpt {
 
 constexpr int Ok = 0;
-constexpr int BadMessage = 145;
+constexpr int BadMessage = 145;        // also: the record delivered was cut short
 constexpr int BadCommand = 150;
 constexpr int MessageTooLong = 194;     // a record text of more than 16 bytes
 constexpr int NoSystem = 195;           // system number outside 0-9, or no terminal of it below the root
@@ -107,9 +107,12 @@ int cpt_settime(int system, int node);
 // The number of records in the chain.
 int cpt_chain(int system, int node, int chain, int* count);
 // The first record of the chain into `record`; NoRecord (and byte 0 set) when it is empty.
+// A record whose appending was cut short (a crash of the terminal) is delivered with what
+// was written of it and the answer BadMessage; it can be marked and released like any other.
 int cpt_getfirst(int system, int node, int chain, CptRecord* record);
 // The record after the one delivered last; records appended meanwhile are delivered too.
-// NoRecord (and byte 0 set) at the end; BadParameter before any cpt_getfirst.
+// NoRecord (and byte 0 set) at the end; BadMessage for a record cut short, as above;
+// BadParameter before any cpt_getfirst.
 int cpt_getnext(CptRecord* record);
 // Marks the record delivered last with `status`; NoRecord when none was delivered or it was
 // removed meanwhile.

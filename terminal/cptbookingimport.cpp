@@ -14,6 +14,8 @@ namespace {
 constexpr int kBookingChain = 2;
 // Every record is marked with its kind + 1; these are the statuses of the kinds 0x10-0x80.
 constexpr int kReleasedStatuses[] = {0x11, 0x21, 0x31, 0x41, 0x51, 0x61, 0x71, 0x81};
+// The mark of a record cut short, whose kind byte may be missing.
+constexpr int kCutShortStatus = 0xFF;
 // Stored bookings are counted back in groups of this many keys.
 constexpr int kVerifyGroup = 200;
 
@@ -50,6 +52,21 @@ bool TCptBookingImport::readRecords(QList<TBuch>& bookings)
     TTermDecode decode(m_run.Target().configName, m_run.Today().year());
     const QDateTime imported = QDateTime::currentDateTime();
     bool anyRead = false;
+    const auto reject = [&](const CptRecord& record, const QString& reason) {
+        m_run.Line(reason + kDeleted, TCptLogColour::Red);
+        m_rejects.Add(imported, m_run.Target().system, m_run.Target().node, record, reason);
+        m_run.LowerMaximum();
+    };
+    // What was written of a record the terminal cut short is kept in the reject file, and
+    // the record leaves the terminal with the others.
+    const auto cutShort = [&](const CptRecord& record) {
+        m_run.CheckCancelled();
+        anyRead = true;
+        m_run.Advance();
+        m_run.Mark(kCutShortStatus);
+        m_anyCutShort = true;
+        reject(record, TCptSyncRun::CutShortText(kBookingChain, record));
+    };
     m_run.ReadChain(kBookingChain, [&](const CptRecord& record) {
         m_run.CheckCancelled();
         anyRead = true;
@@ -57,9 +74,7 @@ bool TCptBookingImport::readRecords(QList<TBuch>& bookings)
         decode.Decode(record);
         m_run.Mark(decode.Kind() + 1);
         if (const QString reason = rejection(decode); !reason.isEmpty()) {
-            m_run.Line(reason + kDeleted, TCptLogColour::Red);
-            m_rejects.Add(imported, m_run.Target().system, m_run.Target().node, record, reason);
-            m_run.LowerMaximum();
+            reject(record, reason);
             return;
         }
         int wageTypeId = 0;
@@ -69,7 +84,7 @@ bool TCptBookingImport::readRecords(QList<TBuch>& bookings)
                 m_run.Line(QStringLiteral("Lohnart \"%1\" ist falsch!").arg(decode.LaNr()), TCptLogColour::Red);
         }
         bookings.append(TBuch::FromRecord(decode, m_run.EmployeeId(decode.MaNr()), wageTypeId));
-    });
+    }, cutShort);
     return anyRead;
 }
 
@@ -85,7 +100,9 @@ QString TCptBookingImport::rejection(const TTermDecode& record)
 }
 
 // In the order the terminal recorded them, so that the presence status ends on the latest
-// booking. InsertBooking commits each booking.
+// booking. Each booking is stored in a transaction of its own that first looks for an
+// identical one, so that a record imported before (an earlier run that stopped, another
+// workstation importing the same records) is stored once.
 void TCptBookingImport::write(const QList<TBuch>& bookings)
 {
     TData& data = m_run.Data();
@@ -93,17 +110,15 @@ void TCptBookingImport::write(const QList<TBuch>& bookings)
     for (const TBuch& b : bookings) {
         m_run.CheckCancelled();
         const int errors = m_run.DatabaseErrors();
-        if (IdenticalBookingKey(data, b.employeeId, b.moment, b.kind) != 0) {
-            m_run.CheckDatabase(errors);
+        const TStoredBooking result = InsertBookingOnce(data, b.kind, b.employeeId, b.wageTypeId, b.order, b.moment,
+                                                        b.costCentre, b.costCarrier);
+        m_run.CheckDatabase(errors);
+        if (result.key == 0)
+            throw TCptStepFailed(TCptStepFailed::Reason::Database);
+        if (result.alreadyStored) {
             ++m_alreadyStored;
         } else {
-            m_run.CheckDatabase(errors);
-            const int id = InsertBooking(data, b.kind, b.employeeId, b.wageTypeId, b.order, b.moment, b.costCentre,
-                                         b.costCarrier);
-            m_run.CheckDatabase(errors);
-            if (id == 0)
-                throw TCptStepFailed(TCptStepFailed::Reason::Database);
-            stored.append(id);
+            stored.append(result.key);
             ++m_imported;
         }
         m_run.Advance();
@@ -158,4 +173,6 @@ void TCptBookingImport::release()
 {
     for (const int status : kReleasedStatuses)
         m_run.Release(kBookingChain, status);
+    if (m_anyCutShort)
+        m_run.Release(kBookingChain, kCutShortStatus);
 }

@@ -12,8 +12,10 @@
 //
 // Appending writes one whole record at the end and marking writes one status byte in place;
 // removing rewrites the file through QSaveFile. A record cut short by a crash at the end
-// of the file is ignored and cut away by the next append, so nothing half-written is ever
-// delivered. The caller holds the terminal's lock around every call.
+// of the file is a record like the others, flagged cutShort, with what was written of it
+// (zeros for the rest): it is counted, read, marked and released, and the next append
+// first writes it out whole, so that it is never lost without a word nor taken for a
+// whole record. The caller holds the terminal's lock around every call.
 //
 // Every call returns cpt::Ok or cpt::FileError (the file could not be read or written, or
 // is no chain file: it is then left untouched).
@@ -26,6 +28,7 @@ public:
         quint8 status = 0;
         quint8 kind = 0;
         QByteArray text;
+        bool cutShort = false;   // its appending was cut short: kind and text may be incomplete
     };
 
     explicit CptChainFile(const QString& path) : m_path(path) {}

@@ -9,6 +9,7 @@
 #include "terminal/cptlistsync.h"
 #include "terminal/cptrejectfile.h"
 #include "terminal/cptsyncview.h"
+#include "terminal/cpttexts.h"
 #include "terminal/cptwantedlists.h"
 
 namespace {
@@ -133,13 +134,25 @@ void TCptSync::deleteNames(TCptSyncRun& run)
     run.EmptyLine();
 }
 
-// The "SW" command makes the terminal show its new time. A full terminal cannot take it,
-// which is said in red; the bookings that follow are what empties the terminal.
+// The "SW" command makes the terminal show its new time. Setting the clock is no condition
+// for the steps that follow: a failure is logged in red and the run goes on (a terminal
+// whose clock cannot be set still holds the bookings). A full terminal cannot take the
+// command; the bookings that follow are what empties it.
 void TCptSync::setClock(TCptSyncRun& run)
 {
     run.Heading(QStringLiteral("!!! Uhr synchronisieren"));
-    CptCheck(cpt_settime(m_target.system, m_target.node));
-    if (run.Load(kCommandChain, QByteArrayLiteral("SW"), 0x10) != cpt::Ok)
-        run.Line(QStringLiteral("kein Speicher auf CPT frei!"), TCptLogColour::Red);
+    const auto failed = [&](const QString& what, int result) {
+        run.Line(QStringLiteral("%1: Fehler Nr. %2 mit CPT Terminal. %3").arg(what).arg(result).arg(CptErrorText(result)).trimmed(),
+                 TCptLogColour::Red);
+    };
+    if (const int result = cpt_settime(m_target.system, m_target.node); result != cpt::Ok) {
+        failed(QStringLiteral("Die Uhr wurde nicht gestellt"), result);
+    } else {
+        const int load = cpt_load(m_target.system, m_target.node, kCommandChain, "SW", 0x10);
+        if (load == cpt::NoRecord)
+            run.Line(QStringLiteral("kein Speicher auf CPT frei!"), TCptLogColour::Red);
+        else if (load != cpt::Ok)
+            failed(QStringLiteral("Die Uhrzeit wurde nicht angezeigt"), load);
+    }
     run.EmptyLine();
 }

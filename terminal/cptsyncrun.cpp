@@ -5,6 +5,7 @@
 #include "database/messages.h"
 #include "terminal/cpt.h"
 #include "terminal/cptaccess.h"
+#include "terminal/cptrejectfile.h"
 
 TCptSyncRun::TCptSyncRun(TData& data, ICptSyncView& view, const TCptSyncTarget& target, const QDate& today)
     : m_data(data), m_view(view), m_target(target), m_today(today)
@@ -67,18 +68,32 @@ int TCptSyncRun::ChainCount(int chain)
 
 // The end of a chain is a record buffer without delivery and the answer NoRecord; any other
 // answer means the terminal failed, and the records not yet read must not count as absent.
-void TCptSyncRun::ReadChain(int chain, const std::function<void(const CptRecord&)>& each)
+// A record delivered with BadMessage was cut short by the terminal.
+void TCptSyncRun::ReadChain(int chain, const std::function<void(const CptRecord&)>& each,
+                            const std::function<void(const CptRecord&)>& cutShort)
 {
     CptRecord record;
     int result = cpt_getfirst(m_target.system, m_target.node, chain, &record);
     for (;;) {
-        if (result != cpt::Ok && result != cpt::NoRecord)
+        const bool wasCutShort = result == cpt::BadMessage && record.Delivered();
+        if (result != cpt::Ok && result != cpt::NoRecord && !wasCutShort)
             CptCheck(result);
         if (!record.Delivered())
             return;
-        each(record);
+        if (wasCutShort && cutShort) {
+            cutShort(record);
+        } else {
+            if (wasCutShort)
+                Line(CutShortText(chain, record), TCptLogColour::Red);
+            each(record);
+        }
         result = cpt_getnext(&record);
     }
+}
+
+QString TCptSyncRun::CutShortText(int chain, const CptRecord& record)
+{
+    return QStringLiteral("Unvollständiger Satz \"%1\" auf Kette %2!").arg(TCptRejectFile::RecordHex(record)).arg(chain);
 }
 
 void TCptSyncRun::Mark(int status)

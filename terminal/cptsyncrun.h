@@ -74,8 +74,12 @@ public:
     // The number of records in the chain.
     int ChainCount(int chain);
     // Hands every record of the chain to `each`, from the first; `each` may mark the record
-    // it was given.
-    void ReadChain(int chain, const std::function<void(const CptRecord&)>& each);
+    // it was given. A record the terminal cut short goes to `cutShort` when given; else it
+    // is named in the log (CutShortText) and handed to `each` like the others.
+    void ReadChain(int chain, const std::function<void(const CptRecord&)>& each,
+                   const std::function<void(const CptRecord&)>& cutShort = {});
+    // "Unvollständiger Satz \"<kind and text in hex>\" auf Kette <chain>!"
+    static QString CutShortText(int chain, const CptRecord& record);
     // Marks the record delivered last.
     void Mark(int status);
     // Removes the records of the chain that carry the status.

@@ -2137,3 +2137,21 @@ SET TERM ; !!
 /*$U 41*/
 /* The account number holds an IBAN (up to 34 characters). */
 ALTER TABLE MITARBEITER ALTER MA_KONTO TYPE VARCHAR(34);
+
+/*$U 42*/
+/*
+  An employee's cost centre is KST_NR, chosen among the cost centres. The free text that
+  earlier versions kept in KOSTENSTELLE becomes that choice where it names exactly one cost
+  centre, by its short name ("Kst. Stelle", the cost centre's number) or its description,
+  without regard to case and blanks around it; a cost centre chosen already stays, and a
+  text that names none or several stays as it is.
+*/
+UPDATE MITARBEITER M
+   SET M.KST_NR = (SELECT K.KST_ID FROM KOSTENST K
+                    WHERE UPPER(TRIM(K.KST_BEZ)) = UPPER(TRIM(M.KOSTENSTELLE))
+                       OR UPPER(TRIM(K.KST_BESCHR)) = UPPER(TRIM(M.KOSTENSTELLE)))
+ WHERE TRIM(COALESCE(M.KOSTENSTELLE, '')) <> ''
+   AND NOT EXISTS (SELECT 1 FROM KOSTENST C WHERE C.KST_ID = M.KST_NR)
+   AND (SELECT COUNT(*) FROM KOSTENST K
+         WHERE UPPER(TRIM(K.KST_BEZ)) = UPPER(TRIM(M.KOSTENSTELLE))
+            OR UPPER(TRIM(K.KST_BESCHR)) = UPPER(TRIM(M.KOSTENSTELLE))) = 1;

@@ -116,7 +116,7 @@ QGridLayout* TMitarbeiterFelder::SettingsFields(QWidget* page, const TLookupList
     grid.add(QStringLiteral("Zeitmodell"), list(QStringLiteral("MA_WMOD"), lists.Strings(QLatin1Char('M'), false), page, true));
     grid.add(QStringLiteral("Tarif"), list(QStringLiteral("TRF_NR"), lists.Strings(QLatin1Char('T'), false), page));
     grid.add(QStringLiteral("Startgruppe"), list(QStringLiteral("MA_GRPNR"), lists.Strings(QLatin1Char('G'), true), page));
-    grid.add(QStringLiteral("Kostenstelle"), text(QStringLiteral("KOSTENSTELLE"), page));
+    grid.add(QStringLiteral("Kostenstelle"), costCentre(lists.Strings(QLatin1Char('K'), true), page));
     grid.add(QStringLiteral("Stundensatz [EUR]"),
              number(QStringLiteral("MA_STDSATZ"), TNumberEdit::Kind::Decimal, 0, 999999, page));
     grid.add(QStringLiteral("Standardlohnart"),
@@ -216,11 +216,16 @@ QWidget* TMitarbeiterFelder::optionalDate(const QString& field, QWidget* parent)
 }
 
 QComboBox* TMitarbeiterFelder::list(const QString& field, const QList<LookupEntry>& entries, QWidget* parent,
-                                    bool caseInsensitive)
+                                    bool caseInsensitive, std::function<void(const QVariant&)> choose)
 {
     auto* box = new QComboBox(parent);
     FillLookupStrings(box, entries);
-    connect(box, &QComboBox::activated, this, [this, box, field](int index) { store(field, box->itemData(index)); });
+    connect(box, &QComboBox::activated, this, [this, box, field, choose](int index) {
+        if (choose)
+            choose(box->itemData(index));
+        else
+            store(field, box->itemData(index));
+    });
     bind(field, box, [this, box, field, caseInsensitive] {
         const QVariant stored = m_record.value(field);
         int found = -1;
@@ -230,6 +235,14 @@ QComboBox* TMitarbeiterFelder::list(const QString& field, const QList<LookupEntr
         box->setCurrentIndex(found);
     });
     return box;
+}
+
+QComboBox* TMitarbeiterFelder::costCentre(const QList<LookupEntry>& entries, QWidget* parent)
+{
+    return list(QStringLiteral("KST_NR"), entries, parent, false, [this](const QVariant& value) {
+        if (!m_showing)
+            m_record.setCostCentre(value);
+    });
 }
 
 bool TMitarbeiterFelder::CommitFocusedDate()

@@ -42,10 +42,14 @@ public:
     TDateTimeField* date(const QString& field, QWidget* parent);
     // A date that may be missing: a check box ("cb" + field) switches the date field on.
     QWidget* optionalDate(const QString& field, QWidget* parent);
-    // A drop-down of fixed entries that stores the entry's value. With caseInsensitive the
-    // stored text is found among the entries without regard to case (week model names).
+    // A drop-down of fixed entries that stores the entry's value, or hands it to `choose`
+    // when given. With caseInsensitive the stored text is found among the entries without
+    // regard to case (week model names).
     QComboBox* list(const QString& field, const QList<LookupEntry>& entries, QWidget* parent,
-                     bool caseInsensitive = false);
+                     bool caseInsensitive = false, std::function<void(const QVariant&)> choose = {});
+    // The employee's cost centre (KST_NR), chosen among the cost centres, with an empty
+    // entry for none.
+    QComboBox* costCentre(const QList<LookupEntry>& entries, QWidget* parent);
 
     // Shows the employee row in every field.
     void ShowRecord();

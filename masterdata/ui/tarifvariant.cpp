@@ -1,6 +1,23 @@
-// Tariffs (code T), edited in the grid.
+// Tariffs (code T), edited in the grid. A tariff that employees have is not deleted.
 
+#include "masterdata/stammdatenbezuege.h"
 #include "masterdata/ui/stammdatenvarianten.h"
+
+namespace {
+
+using Bezuege = TStammdatenBezuege;
+
+QString subject(const TRecord& row)
+{
+    return QStringLiteral("Der Tarif ") + row.value(QStringLiteral("TARIF_KURZ")).toString().trimmed();
+}
+
+int keyOf(const TRecord& row)
+{
+    return row.value(QStringLiteral("TARIF_ID")).toInt();
+}
+
+} // namespace
 
 TStammdatenVariant TarifVariant()
 {
@@ -23,6 +40,12 @@ TStammdatenVariant TarifVariant()
     };
     v.deleteText = [](const TRecord& row) {
         return QStringLiteral("Soll der Tarif ") + row.value(QStringLiteral("TARIF_KURZ")).toString();
+    };
+    v.deleteRefusal = [](TStammdatenContext& ctx, const TRecord& row) {
+        return Bezuege(ctx.data, Bezuege::Table::Tarif).Refusal(keyOf(row), subject(row));
+    };
+    v.deleteKey = [](TStammdatenContext& ctx, const TRecord& row) {
+        return Bezuege(ctx.data, Bezuege::Table::Tarif).Delete(keyOf(row), subject(row));
     };
     return v;
 }

@@ -1,8 +1,11 @@
 // Time accounts (code Z), edited in the grid. A new account gets the next free number: 0
-// means "no account" wherever an account is named, so it is never an account's number.
+// means "no account" wherever an account is named, so it is never an account's number. An
+// account that absence kinds, surcharge rules or postings name keeps its number and is not
+// deleted.
 
 #include "database/data.h"
 #include "masterdata/ui/stammdatenvarianten.h"
+#include "masterdata/stammdatenbezuege.h"
 #include "masterdata/zeitkonten.h"
 
 #include <limits>
@@ -17,6 +20,18 @@ QString sortRefusal(const TRecord& row)
     if (sort.isNull() || (sort.toInt() >= lowest && sort.toInt() <= highest))
         return {};
     return QStringLiteral("Die Sortierung muss zwischen %1 und %2 liegen.").arg(lowest).arg(highest);
+}
+
+using Bezuege = TStammdatenBezuege;
+
+int numberOf(const TRecord& row)
+{
+    return row.value(QStringLiteral("KNTO_NR")).toInt();
+}
+
+QString subject(const TRecord& row)
+{
+    return AccountSubject(row.value(QStringLiteral("KNTO_NAME")).toString());
 }
 
 } // namespace
@@ -45,9 +60,12 @@ TStammdatenVariant ZeitkontenVariant()
             if (rows->isNewRow(row))
                 rows->setValue(row, QStringLiteral("KNTO_NR"), NextAccountNumber(*data));
         });
-        model.setValidator([data](const TRecord& row, bool) {
-            QString refusal =
-                AccountNumberRefusal(*data, row.value(QStringLiteral("KNTO_NR")), row.value(QStringLiteral("KNTO_ID")));
+        model.setValidator([data](const TRecord& row, bool isNew) {
+            const QVariant number = row.value(QStringLiteral("KNTO_NR"));
+            QString refusal = AccountNumberRefusal(*data, number, row.value(QStringLiteral("KNTO_ID")));
+            if (refusal.isEmpty() && !isNew)
+                refusal = AccountRenumberRefusal(*data, row.value(QStringLiteral("KNTO_ID")), number,
+                                                 row.value(QStringLiteral("KNTO_NAME")).toString());
             if (refusal.isEmpty())
                 refusal = RequiredTextRefusal(row, QStringLiteral("KNTO_NAME"), QStringLiteral("Konto Bezeichnung"));
             if (refusal.isEmpty())
@@ -57,6 +75,14 @@ TStammdatenVariant ZeitkontenVariant()
     };
     v.deleteText = [](const TRecord& row) {
         return QStringLiteral("Soll das Zeitkonto ") + row.value(QStringLiteral("KNTO_NAME")).toString();
+    };
+    // Absence kinds, surcharge rules and postings name the account by its number.
+    v.deleteRefusal = [](TStammdatenContext& ctx, const TRecord& row) {
+        return Bezuege(ctx.data, Bezuege::Table::Zeitkonto).Refusal(numberOf(row), subject(row));
+    };
+    v.deleteKey = [](TStammdatenContext& ctx, const TRecord& row) {
+        return Bezuege(ctx.data, Bezuege::Table::Zeitkonto)
+            .Delete(numberOf(row), subject(row), row.value(QStringLiteral("KNTO_ID")).toInt());
     };
     return v;
 }

@@ -221,8 +221,10 @@ int runShow(const Terminal& t, const QStringList& args)
         return badCommandLine(u"show erwartet eine Kette von 1 bis 255."_s);
     CptRecord record;
     int result = cpt_getfirst(t.system, t.node, chain, &record);
-    while (result == cpt::Ok && record.Delivered()) {
-        printLine(stdout, recordLine(record.Kind(), record.Text()));
+    // A record cut short by a crash is shown too, marked as such.
+    while ((result == cpt::Ok || result == cpt::BadMessage) && record.Delivered()) {
+        const QString line = recordLine(record.Kind(), record.Text());
+        printLine(stdout, result == cpt::BadMessage ? line + u" (unvollständig)"_s : line);
         result = cpt_getnext(&record);
     }
     return libraryResult(result == cpt::NoRecord ? cpt::Ok : result);

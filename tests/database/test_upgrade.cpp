@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Upgrade, ANewDatabaseEndsAtTheCurrentVersion)
 {
     TestDb db;
     EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
-    EXPECT_EQ(TData::kVersionDatabase, 41);
+    EXPECT_EQ(TData::kVersionDatabase, 42);
 }
 
 TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
@@ -466,6 +467,45 @@ TEST(Upgrade, TheAccountNumberIsWidenedForAnIbanAndKeepsItsValuesAndCollation)
     ASSERT_EQ(iban.size(), 34);
     db.exec(QStringLiteral("UPDATE MITARBEITER SET MA_KONTO = ? WHERE MA_ID = 1"), {iban});
     EXPECT_EQ(db.value(QStringLiteral("SELECT MA_KONTO FROM MITARBEITER WHERE MA_ID = 1")).toString(), iban);
+}
+
+// The free text of an employee's cost centre becomes his cost centre where it names exactly
+// one, by its short name (the number) or its description; anything else stays as it was.
+TEST(Upgrade, AVersion40DatabaseChoosesTheCostCentreItsEmployeesTextNames)
+{
+    TestDb db(40);
+    const struct { int id; const char* shortName; const char* description; } costCentres[] = {
+        {31, "4711", "Lager"}, {32, "0815", "Büro"}, {33, "Doppel", "Halle 1"}, {34, "X1", "Doppel"}};
+    for (const auto& k : costCentres)
+        db.exec(QStringLiteral("INSERT INTO KOSTENST (KST_ID, KST_BEZ, KST_BESCHR) VALUES (?, ?, ?)"),
+                {k.id, QString::fromUtf8(k.shortName), QString::fromUtf8(k.description)});
+    const struct { int id; QVariant text; QVariant chosen; QVariant expected; const char* why; } cases[] = {
+        {1, u"4711"_s, {}, 31, "its number"},
+        {2, u" lAGER"_s, {}, 31, "its description, without regard to case and blanks"},
+        {3, u"Büro"_s, {}, 32, "a description with an umlaut"},
+        {4, u"Doppel"_s, {}, {}, "the number of one and the description of another"},
+        {5, u"9999"_s, {}, {}, "no cost centre"},
+        {6, u"4711"_s, 32, 32, "a cost centre chosen already"},
+        {7, {}, {}, {}, "no text"},
+        {8, u"0815"_s, 999, 32, "a cost centre that no longer exists"},
+    };
+    for (const auto& c : cases)
+        db.exec(QStringLiteral("INSERT INTO MITARBEITER (MA_ID, MA_NAME, MA_EINTDAT, MA_AUSGESCHIE, KOSTENSTELLE, KST_NR) "
+                               "VALUES (?, 'Ort', '2020-01-01', 0, ?, ?)"),
+                {c.id, c.text, c.chosen});
+    db.commit();
+    ASSERT_TRUE(db.conn.CheckVersion());
+    db.tr.commit();
+    EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QVariantList row =
+            db.rows(QStringLiteral("SELECT KST_NR, KOSTENSTELLE FROM MITARBEITER WHERE MA_ID = ?"), {c.id}).value(0);
+        ASSERT_EQ(row.size(), 2);
+        EXPECT_EQ(row[0].isNull() ? QVariant() : QVariant(row[0].toInt()), c.expected);
+        EXPECT_EQ(row[1].isNull(), c.text.isNull()) << "the text stays";
+        EXPECT_EQ(row[1].toString(), c.text.toString()) << "the text stays";
+    }
 }
 
 } // namespace

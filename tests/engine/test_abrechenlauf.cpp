@@ -677,6 +677,10 @@ TEST_F(Abrechenlauf, ComponentsCarryWageTypeOrderAndCostAssignment)
 {
     const QVariantList standard{u"MA_STANDARDLOHNARTID"_s, 12, u"KOSTENSTELLE"_s, u"K100"_s, u"KOSTENTRAEGER"_s, u"T200"_s};
     const QVariantList costsOnly{u"KOSTENSTELLE"_s, u"K100"_s, u"KOSTENTRAEGER"_s, u"T200"_s};
+    // The cost centre chosen for the employee counts, by its short name, before the free
+    // text of older versions.
+    insert(u"KOSTENST"_s, {u"KST_ID"_s, 777, u"KST_BEZ"_s, u"K300"_s});
+    const QVariantList chosen = standard + QVariantList{u"KST_NR"_s, 777};
     struct Booking { QTime time; int kind; QVariantList more; };
     struct Case { const char* name; QVariantList employee; QList<Booking> bookings; const char* expected; };
     const QVariantList order{u"ZS_LAID"_s, 0, u"ZS_AUFTRAG"_s, u"A-7"_s, u"ZS_KST"_s, u"K9"_s, u"ZS_KTR"_s, u"T9"_s};
@@ -684,6 +688,8 @@ TEST_F(Abrechenlauf, ComponentsCarryWageTypeOrderAndCostAssignment)
     const QList<Case> cases = {
         {"plain shift with the standard wage type", standard, {{QTime(8, 0), 1, {}}, {QTime(16, 30), 2, {}}},
          "05.03 08:00-16:30 08:30:00 la12 kst=K100 ktr=T200 st1"},
+        {"the chosen cost centre", chosen, {{QTime(8, 0), 1, {}}, {QTime(16, 30), 2, {}}},
+         "05.03 08:00-16:30 08:30:00 la12 kst=K300 ktr=T200 st1"},
         {"an order with wage type 0 falls back to the standard wage type", standard,
          {{QTime(8, 0), 1, {}}, {QTime(10, 0), 7, order}, {QTime(12, 0), 8, {}}, {QTime(16, 0), 2, {}}},
          "05.03 08:00-10:00 02:00:00 la12 kst=K100 ktr=T200 st1 | 05.03 10:00-12:00 02:00:00 la12 au=A-7 kst=K100 "

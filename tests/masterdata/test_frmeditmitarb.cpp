@@ -98,9 +98,33 @@ TEST_F(EmployeeWindow, ShowsTheRecordOnItsPages)
     // Every text field holds no more than its column.
     EXPECT_EQ(line("MA_NAME")->maxLength(), 32);
     EXPECT_EQ(line("MA_TELBET")->maxLength(), 15);
-    EXPECT_EQ(line("KOSTENSTELLE")->maxLength(), 6);
+    EXPECT_EQ(line("KOSTENTRAEGER")->maxLength(), 6);
     EXPECT_EQ(line("MA_BLZ")->maxLength(), 15);
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+}
+
+// The employee's cost centre is one of the cost centres, kept in the field the lists, their
+// filter and the cost centre's delete read; the old free text goes with the first choice.
+TEST_F(EmployeeWindow, TheCostCentreIsChosenAmongTheCostCentres)
+{
+    t.insert(u"KOSTENST"_s, {u"KST_ID"_s, 8, u"KST_BEZ"_s, u"4711"_s, u"KST_BESCHR"_s, u"Lager"_s});
+    t.insert(u"KOSTENST"_s, {u"KST_ID"_s, 9, u"KST_BEZ"_s, u"0815"_s, u"KST_BESCHR"_s, u"Büro"_s});
+    t.exec(u"UPDATE MITARBEITER SET KST_NR = 8, KOSTENSTELLE = 'alt' WHERE MA_ID = ?"_s, {kWeber});
+    t.data->LoadLookupLists();
+    open(kWeber);
+    ASSERT_NE(box("KST_NR"), nullptr);
+    EXPECT_EQ(line("KOSTENSTELLE"), nullptr) << "no free text beside the cost centre";
+    EXPECT_EQ(box("KST_NR")->currentText(), u"Lager"_s);
+
+    choose(box("KST_NR"), u"Büro"_s);
+    trigger("actSave");
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+    EXPECT_EQ(stored(u"KST_NR"_s, kWeber).toInt(), 9);
+    EXPECT_TRUE(stored(u"KOSTENSTELLE"_s, kWeber).isNull());
+
+    choose(box("KST_NR"), QString());  // the empty entry: no cost centre
+    trigger("actSave");
+    EXPECT_TRUE(stored(u"KST_NR"_s, kWeber).isNull()) << messages();
 }
 
 TEST_F(EmployeeWindow, APersonnelNumberIsEnteredOnceWhileItIsMissing)

@@ -279,6 +279,44 @@ TEST_F(MasterTables, DeletingACostCentreNamesAndEmptiesItsEmployees)
     EXPECT_TRUE(value(u"SELECT KST_NR FROM MITARBEITER"_s).isNull());
 }
 
+// An account that an absence kind books to keeps its number and stays; an account nothing
+// names is renumbered; a tariff that an employee has stays.
+TEST_F(MasterTables, ATariffOrAccountInUseIsNeitherDeletedNorRenumbered)
+{
+    t.insert(u"ANWESABW"_s, {u"ANWABW_ID"_s, 40, u"KONTO_NR"_s, 1, u"ANWABW_TYP"_s, 0, u"ANWABW_BEZ"_s, u"Urlaub"_s});
+    TFrmEditStammdaten& accounts = open('Z');
+    const QString named = u"\rAnwesen-/Abwesenheitsgründe, die auf dieses Konto buchen: 1"_s;
+    enter(model()->findRow(u"KNTO_NR"_s, 1), "KNTO_NR", u"5"_s);
+    EXPECT_EQ(t.msgs.texts(),
+              QStringList{u"Das Zeitkonto Gleitzeit kann nicht umnummeriert werden, weil noch Daten darauf verweisen:"_s + named});
+    EXPECT_EQ(value(u"SELECT KNTO_NR FROM ZEITKONTEN WHERE KNTO_ID = 1"_s), QVariant(1));
+    model()->cancel();
+    t.msgs.clear();
+    enter(model()->findRow(u"KNTO_NR"_s, 3), "KNTO_NR", u"6"_s);
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+    EXPECT_EQ(value(u"SELECT KNTO_NR FROM ZEITKONTEN WHERE KNTO_ID = 2"_s), QVariant(6));
+
+    accounts.selectKey(1);
+    trigger("actDelete");
+    EXPECT_EQ(t.msgs.texts(),
+              QStringList{u"Das Zeitkonto Gleitzeit kann nicht gelöscht werden, weil noch Daten darauf verweisen:"_s + named});
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM ZEITKONTEN"_s), QVariant(2));
+    t.msgs.clear();
+    accounts.selectKey(2);
+    t.msgs.answer(MsgButton::Yes);
+    trigger("actDelete");
+    EXPECT_EQ(rows(u"SELECT KNTO_ID FROM ZEITKONTEN"_s), (QList<QVariantList>{{1}}));
+
+    t.insert(u"TARIF"_s, {u"TARIF_ID"_s, 7, u"TARIF_KURZ"_s, u"A"_s});
+    t.exec(u"UPDATE MITARBEITER SET TRF_NR = 7"_s);
+    t.msgs.clear();
+    open('T').selectKey(7);
+    trigger("actDelete");
+    EXPECT_EQ(t.msgs.texts(), QStringList{u"Der Tarif A kann nicht gelöscht werden, weil noch Daten darauf verweisen:\r"
+                                          "Mitarbeiter mit diesem Tarif: 1"_s});
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM TARIF"_s), QVariant(1));
+}
+
 TEST_F(MasterTables, DiscardTakesBackWhatWasTypedIntoTheRow)
 {
     t.insert(u"TARIF"_s, {u"TARIF_ID"_s, 1, u"TARIF_KURZ"_s, u"A"_s, u"TARIF_BEZ"_s, u"alt"_s});

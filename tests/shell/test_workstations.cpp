@@ -2,7 +2,8 @@
 // database through the server, each imports the bookings of its own terminal and evaluates
 // the week, both at the same time and on the same employees, while the terminals go on
 // recording. No booking is lost or stored twice, neither program fails or crashes on the
-// other's locks, and the week comes out as worked.
+// other's locks, and the week comes out as worked. And both import the same records at
+// the same moment: each booking is stored once.
 
 #include "database/messages.h"
 #include "terminal/cpt.h"
@@ -71,6 +72,16 @@ protected:
         qunsetenv("TALLWERK_CPT_ROOT");
     }
 
+    // The first workstation creates the database through the server, as its windows do once
+    // the path is confirmed in the connection dialog (no mode without windows creates one).
+    void createDatabase()
+    {
+        ScriptedMessages msgs;
+        TData data(stations[0]->home());
+        data.setDatabasePassword(server.password);
+        ASSERT_TRUE(data.DataModuleCreate()) << msgs.texts().join(u'\n').toStdString();
+    }
+
     ProcessResult tallwerk(int station, const QStringList& args)
     {
         return stations[station]->run(QStringLiteral(TALLWERK_BINARY), args);
@@ -91,8 +102,9 @@ protected:
                    "VALUES (?, ?, 'Eva', ?, ?, 0, 'Normal')"_s,
                    {kFirstEmployee + i, kFirstEmployee + i - 7000, u"Platz %1"_s.arg(i), QDate(2020, 1, 1)});
     }
-    // The swipes of one day of the week at both terminals, as the terminals record them.
-    void swipeDay(int day)
+    // The swipes of one day of the week at both terminals, as the terminals record them;
+    // with `atBoth` every swipe is recorded at both of them.
+    void swipeDay(int day, bool atBoth = false)
     {
         const TTermEncode encode(u"CPT10"_s);
         for (const Swipe& s : kDaySwipes)
@@ -104,7 +116,8 @@ protected:
                 int kindByte = 0;
                 QByteArray text;
                 ASSERT_TRUE(encode.Encode(b, kindByte, text));
-                ASSERT_EQ(cpt_load(1, s.node, 2, text.constData(), kindByte), cpt::Ok);
+                for (int node : atBoth ? QList<int>{1, 2} : QList<int>{s.node})
+                    ASSERT_EQ(cpt_load(1, node, 2, text.constData(), kindByte), cpt::Ok);
             }
     }
     int onTerminal(int node)
@@ -130,14 +143,7 @@ struct Round
 
 TEST_F(TwoWorkstations, BookImportAndEvaluateAtTheSameTimeWithoutLosingOrDoublingABooking)
 {
-    // The first workstation creates the database through the server, as its windows do once
-    // the path is confirmed in the connection dialog (no mode without windows creates one).
-    {
-        ScriptedMessages msgs;
-        TData data(stations[0]->home());
-        data.setDatabasePassword(server.password);
-        ASSERT_TRUE(data.DataModuleCreate()) << msgs.texts().join(u'\n').toStdString();
-    }
+    createDatabase();
     ASSERT_TRUE(QFile::exists(QDir(shared.path()).filePath(u"ZeitDat.GDB"_s)));
     const ProcessResult created = tallwerk(0, evaluateWeek());
     ASSERT_EQ(created.exitCode, 1) << "no employee yet: " << created.err.toStdString();
@@ -191,6 +197,39 @@ TEST_F(TwoWorkstations, BookImportAndEvaluateAtTheSameTimeWithoutLosingOrDoublin
                       {kMonday, kMonday.addDays(kDays - 1)}),
               kEmployees * kDays);
     EXPECT_EQ(c.count(u"SELECT COUNT(*) FROM ZBKOMP"_s), kEmployees * kDays * 3) << "components lost or doubled";
+}
+
+// Both terminals hold the same records (a terminal's records copied to another, records
+// read twice) and both workstations import them at the same moment: each booking is stored
+// once, and both programs end without a failure.
+TEST_F(TwoWorkstations, ImportingTheSameRecordsAtOnceStoresEachBookingOnce)
+{
+    createDatabase();
+    addEmployees();
+    for (int day = 0; day < kDays; ++day)
+        swipeDay(day, true);
+    ASSERT_EQ(onTerminal(1), kEmployees * kDays * 4);
+    ASSERT_EQ(onTerminal(2), kEmployees * kDays * 4);
+
+    ProcessResult results[2];
+    auto sync = [&](int station) { results[station] = tallwerk(station, {u"--terminal-sync"_s}); };
+    std::thread first(sync, 0), second(sync, 1);
+    first.join();
+    second.join();
+    for (int station : {0, 1}) {
+        SCOPED_TRACE(u"Platz %1"_s.arg(station + 1).toStdString());
+        EXPECT_EQ(results[station].exitCode, 0) << results[station].err.toStdString();
+        EXPECT_FALSE(results[station].err.contains(u"SQL"_s)) << results[station].err.toStdString();
+    }
+    EXPECT_EQ(onTerminal(1), 0);
+    EXPECT_EQ(onTerminal(2), 0);
+
+    ServerConnection c(remotePath, server.password);
+    EXPECT_EQ(c.count(u"SELECT COUNT(*) FROM (SELECT ZS_MAID, ZS_BUTIME, ZS_ART FROM ZEITBU "
+                      "GROUP BY ZS_MAID, ZS_BUTIME, ZS_ART HAVING COUNT(*) > 1)"_s),
+              0)
+        << "a booking is stored twice";
+    EXPECT_EQ(c.count(u"SELECT COUNT(*) FROM ZEITBU"_s), kEmployees * kDays * 4);
 }
 
 } // namespace

@@ -441,15 +441,76 @@ TEST_F(CptLibrary, DamagedChainFileIsReportedAndLeftAsItIs)
     EXPECT_EQ(cpt_getfirst(1, 1, 7, &r), cpt::NoRecord);
 }
 
-TEST_F(CptLibrary, RecordCutShortByACrashIsNeverDelivered)
+// A crash while a record was appended leaves its first bytes at the end of the chain file.
+// That record is delivered as far as it was written, with BadMessage, and is neither lost
+// nor taken for a whole record: it is counted, kept when the next record comes, and goes
+// only when it is released like any other.
+TEST_F(CptLibrary, RecordCutShortByACrashIsDeliveredAsSuchUntilReleased)
+{
+    const struct { const char* name; QByteArray fragment; int kind; QByteArray text; } cases[] = {
+        {"only part of its id", QByteArray("\x07\x00", 2), 0, ""},
+        {"up to its text length", QByteArray("\x07\x00\x00\x00\x00\x10\x05", 7), 0x10, ""},
+        {"part of its text", QByteArray("\x07\x00\x00\x00\x00\x10\x05\x00" "ab", 10), 0x10, "ab"},
+    };
+    struct Read { int result; int kind; QByteArray text; };
+    const auto readAll = [] {
+        QList<Read> out;
+        CptRecord r;
+        for (int result = cpt_getfirst(1, 1, 2, &r); r.Delivered(); result = cpt_getnext(&r))
+            out.append({result, r.Kind(), r.Text()});
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(chainPath(2));
+        load(2, "whole");
+        QFile file(chainPath(2));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(c.fragment);
+        file.close();
+
+        EXPECT_EQ(count(2), 2);
+        QList<Read> got = readAll();
+        ASSERT_EQ(got.size(), 2);
+        EXPECT_EQ(got[0].result, cpt::Ok);
+        EXPECT_EQ(got[1].result, cpt::BadMessage);
+        EXPECT_EQ(got[1].kind, c.kind);
+        EXPECT_EQ(got[1].text, c.text);
+
+        // The next record comes after it; the record cut short stays cut short.
+        load(2, "next");
+        got = readAll();
+        ASSERT_EQ(got.size(), 3);
+        EXPECT_EQ(got[1].result, cpt::BadMessage);
+        EXPECT_EQ(got[1].text, c.text);
+        EXPECT_EQ(got[2].result, cpt::Ok);
+        EXPECT_EQ(got[2].text, "next");
+
+        // Marked and released, it goes; the whole records stay.
+        CptRecord r;
+        ASSERT_EQ(cpt_getfirst(1, 1, 2, &r), cpt::Ok);
+        ASSERT_EQ(cpt_getnext(&r), cpt::BadMessage);
+        ASSERT_EQ(cpt_setstatus(0x33), cpt::Ok);
+        ASSERT_EQ(cpt_release(1, 1, 2, 0x33), cpt::Ok);
+        EXPECT_EQ(texts(read(2)), (QList<QByteArray> {"whole", "next"}));
+    }
+}
+
+// Marking the record cut short before anything follows it writes it out whole with its mark.
+TEST_F(CptLibrary, RecordCutShortAtTheEndCanBeMarkedAndReleased)
 {
     load(2, "whole");
     QFile file(chainPath(2));
     ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("\x07\x00\x00\x00\x00\x10\x05", 7);   // the start of a record, then the crash
+    file.write("\x07\x00\x00\x00\x00\x10\x05\x00" "ab", 10);
     file.close();
-    EXPECT_EQ(count(2), 1);
-    EXPECT_EQ(texts(read(2)), (QList<QByteArray> {"whole"}));
+    CptRecord r;
+    ASSERT_EQ(cpt_getfirst(1, 1, 2, &r), cpt::Ok);
+    ASSERT_EQ(cpt_getnext(&r), cpt::BadMessage);
+    ASSERT_EQ(cpt_setstatus(0x33), cpt::Ok);
+    EXPECT_EQ(count(2), 2);
+    ASSERT_EQ(cpt_release(1, 1, 2, 0x33), cpt::Ok);
+    EXPECT_EQ(texts(read(2)), QList<QByteArray> {"whole"});
     load(2, "next");
     EXPECT_EQ(texts(read(2)), (QList<QByteArray> {"whole", "next"}));
 }

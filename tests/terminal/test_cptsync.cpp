@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace terminal_fixture;
 
@@ -178,6 +179,42 @@ TEST_F(Sync, TheClockIsSetAndTheTerminalToldToShowIt)
     EXPECT_GE(config.clockSet, before);
     EXPECT_EQ(show(chain(5)), show({{0x10, "SW"}}));
     EXPECT_EQ(joined(lastLines), joined({u"schwarz: !!! Uhr synchronisieren"_s, u"schwarz: "_s, u"schwarz: !!! ENDE !!!"_s}));
+}
+
+// Whatever keeps the terminal from setting its clock, the run goes on to the bookings:
+// the failure is one red line, no message box.
+TEST_F(Sync, AFailedClockSettingIsLoggedAndTheBookingsStillImported)
+{
+    const struct { int code; const char* line; } cases[] = {
+        {cpt::ReplyTimeout, "rot: Die Uhr wurde nicht gestellt: Fehler Nr. 199 mit CPT Terminal. Timeout in Reply Message."},
+        {cpt::FileError, "rot: Die Uhr wurde nicht gestellt: Fehler Nr. 206 mit CPT Terminal. Dateilese oder -schreib Fehler."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        t.exec(u"DELETE FROM ZEITBU"_s);
+        clearChain(5);
+        swipe(1001, termkind::Kommt, QDateTime(kMonday, QTime(8, 0)));
+        TCptSteps steps = only(&TCptSteps::clock);
+        steps.bookings = true;
+        RecordingView view;
+        bool injected = false;
+        // The fault answers the first terminal call after the step's heading: cpt_settime.
+        view.onCallback = [&](int) {
+            if (!injected && view.lines == QStringList{u"schwarz: !!! Uhr synchronisieren"_s}) {
+                injected = true;
+                ASSERT_EQ(terminal().InjectFault(c.code, 1), cpt::Ok);
+            }
+        };
+        t.msgs.clear();
+        ASSERT_EQ(run(steps, view), TCptSyncOutcome::Completed) << joined(view.lines);
+        EXPECT_TRUE(view.finished);
+        EXPECT_EQ(view.lines.filter(u"rot:"_s), QStringList{QString::fromUtf8(c.line)});
+        EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.errors());
+        EXPECT_TRUE(chain(5).isEmpty()) << "the terminal was told to show a time it was not given";
+        EXPECT_EQ(bookings(), QStringList{u"101 1 04.03.2024 08:00 la=0 kst= ktr= au="_s});
+        EXPECT_TRUE(view.lines.contains(u"blau: 1 Buchungen wurden importiert!"_s)) << joined(view.lines);
+        EXPECT_TRUE(chain(2).isEmpty());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -376,6 +413,65 @@ TEST_F(Sync, RejectedRecordsAreKeptInTheRejectFile)
     EXPECT_EQ(QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts).size(), 4);
 }
 
+// A booking record the terminal cut short (a crash while it was written) is not guessed
+// at: it is named in the log and kept in the reject file with what was written of it, and
+// it leaves the terminal with the others.
+TEST_F(Sync, ARecordCutShortIsNamedInTheLogAndTheRejectFile)
+{
+    swipe(1001, termkind::Kommt, QDateTime(kMonday, QTime(8, 0)));
+    // The next record got as far as its kind, its length and five of its eight text bytes.
+    const QByteArray written = QByteArray("\x02\x00\x00\x00\x00\x20\x08\x00", 8) + QByteArray::fromHex("202A212420");
+    QFile file(QDir(terminal().Folder()).filePath(u"chain2.dat"_s));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(written);
+    file.close();
+
+    ASSERT_EQ(run(only(&TCptSteps::bookings)), TCptSyncOutcome::Completed);
+    const QString path = TCptRejectFile::DefaultPath(t.home.path());
+    const QString named = u"Unvollständiger Satz \"20202A212420\" auf Kette 2!"_s;
+    EXPECT_EQ(lastLines.filter(u"rot:"_s), (QStringList{u"rot: "_s + named + u" - gelöscht!"_s,
+                                                        u"rot: 1 abgewiesene Sätze sind in \"%1\" gesichert."_s.arg(path)}));
+    EXPECT_EQ(bookings(), QStringList{u"101 1 04.03.2024 08:00 la=0 kst= ktr= au="_s});
+    EXPECT_TRUE(chain(2).isEmpty()) << show(chain(2));
+    QFile rejects(path);
+    ASSERT_TRUE(rejects.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(rejects.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].section(u';', 1), u"1-1;20202A212420;"_s + named);
+}
+
+// The reject file is written before the records leave the terminal; a run that stops in
+// between reads them again, and the file still holds each of them once.
+TEST_F(Sync, TheRejectFileNeverGetsARecordTwice)
+{
+    const QDateTime at(kMonday, QTime(8, 0));
+    swipe(4711, termkind::Kommt, at);
+    swipe(4712, termkind::Kommt, at);
+    swipe(1001, termkind::Kommt, at);
+    RecordingView view;
+    bool injected = false;
+    // A fault answers the first terminal call after the file is written: the release.
+    view.onCallback = [&](int) {
+        if (!injected && !view.lines.isEmpty() && view.lines.last().contains(u"abgewiesene Sätze sind in"_s)) {
+            injected = true;
+            ASSERT_EQ(terminal().InjectFault(cpt::ReplyTimeout, 1), cpt::Ok);
+        }
+    };
+    ASSERT_EQ(run(only(&TCptSteps::bookings), view), TCptSyncOutcome::LibraryFailed) << joined(view.lines);
+    ASSERT_EQ(chain(2).size(), 3);
+    swipe(4711, termkind::Geht, at.addSecs(3600));
+    ASSERT_EQ(run(only(&TCptSteps::bookings)), TCptSyncOutcome::Completed) << joined(lastLines);
+    EXPECT_TRUE(chain(2).isEmpty());
+
+    QFile file(TCptRejectFile::DefaultPath(t.home.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList records;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        records << line.section(u';', 1, 2);
+    EXPECT_EQ(records.size(), 3) << joined(records);
+    EXPECT_EQ(QSet<QString>(records.begin(), records.end()).size(), 3) << joined(records);
+}
+
 TEST_F(Sync, AnUnwritableRejectFileKeepsTheRecordsOnTheTerminal)
 {
     const QDateTime at(kMonday, QTime(8, 0));
@@ -474,6 +570,7 @@ TEST_F(Sync, AFaultAnywhereLeavesEveryRecordStoredOnceOrOnTheTerminal)
         t.exec(u"UPDATE MITARBEITER SET MA_LASTBUID = NULL, MA_STATUS = 0"_s);
         t.exec(u"DELETE FROM AUSWEIS WHERE AW_ID NOT IN (301, 302)"_s);
         ASSERT_EQ(terminal().InjectFault(0, 0), cpt::Ok);
+        QFile::remove(TCptRejectFile::DefaultPath(t.home.path()));
         clearChain(2);
         clearChain(3);
         load(3, 0x10, "4711______001001");
@@ -521,6 +618,9 @@ TEST_F(Sync, AFaultAnywhereLeavesEveryRecordStoredOnceOrOnTheTerminal)
         EXPECT_EQ(bookings(), expected);
         EXPECT_EQ(t.rows(u"SELECT COUNT(*) FROM AUSWEIS WHERE AW_NR = '4711'"_s)[0][0].toInt(), 1);
         EXPECT_TRUE(chain(2).isEmpty() && chain(3).isEmpty());
+        QFile rejects(TCptRejectFile::DefaultPath(t.home.path()));
+        ASSERT_TRUE(rejects.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(rejects.readAll()).count(u'\n'), 1) << "the rejected record is kept once";
     }
 }
 
