@@ -1,5 +1,6 @@
 #include "database/gutschrift.h"
 
+#include <algorithm>
 #include <cmath>
 
 TAbwesenheitsklasse AbwesenheitsklasseOf(const QVariant& stored)
@@ -44,9 +45,10 @@ bool ReadCreditFactor(const QVariant& stored, double& factor)
     return true;
 }
 
-TTagesgutschrift DayCredit(int targetMinutes, const TTagesabwesenheit& absence)
+TTagesgutschrift DayCredit(int targetMinutes, const TTagesabwesenheit& absence, int holidayTargetMinutes)
 {
     TTagesgutschrift credit;
+    credit.holiday = std::max(holidayTargetMinutes, 0);
     if (targetMinutes <= 0)
         return credit;
     if (absence.kindId <= 0) {

@@ -2133,3 +2133,12 @@ BEGIN
 END !!
 
 SET TERM ; !!
+
+/*$U 41*/
+/*
+  Paid absences and holidays for payroll: an absence kind may name the wage type its
+  credited hours are paid under, and the evaluation stores what a holiday credits (the
+  target the day would have without it) beside the credits of vacation and absence.
+*/
+ALTER TABLE ANWESABW ADD ANWABW_LAID INTEGER;
+ALTER TABLE MIKAL ADD MIKAL_FTGUT INTEGER DEFAULT 0;

@@ -53,7 +53,7 @@ TEST(Upgrade, ANewDatabaseEndsAtTheCurrentVersion)
 {
     TestDb db;
     EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
-    EXPECT_EQ(TData::kVersionDatabase, 40);
+    EXPECT_EQ(TData::kVersionDatabase, 41);
 }
 
 TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)
@@ -171,12 +171,12 @@ TEST(Upgrade, ADatabaseWithTablesButNoVersionFailsOnItsFirstStatementAndStaysAsI
 TEST(Upgrade, ADatabaseAboveTheCurrentVersionIsUsedUnchanged)
 {
     TestDb db;
-    db.exec(QStringLiteral("SET GENERATOR TallwerkVersion TO 40"));
+    db.exec(QStringLiteral("SET GENERATOR TallwerkVersion TO 41"));
     db.commit();
     RecordingProgress progress;
     EXPECT_TRUE(db.conn.CheckVersion());
     EXPECT_TRUE(progress.captions.isEmpty());
-    EXPECT_EQ(versionOf(db), 40);
+    EXPECT_EQ(versionOf(db), 41);
 }
 
 } // namespace
