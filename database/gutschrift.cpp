@@ -1,5 +1,7 @@
 #include "database/gutschrift.h"
 
+#include "database/sqlaccess.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,18 @@ QList<TAbwesenheitsklasse> Abwesenheitsklassen()
 {
     return {TAbwesenheitsklasse::Urlaub, TAbwesenheitsklasse::Krankheit, TAbwesenheitsklasse::SonstigeBezahlt,
             TAbwesenheitsklasse::Unbezahlt};
+}
+
+int VacationKindId(TSqlAccess& sql)
+{
+    int kindId = 0;
+    if (sql.IBSelect(QStringLiteral("SELECT FIRST 1 ANWABW_ID FROM ANWESABW WHERE ANWABW_TYP = 0 AND ANWABW_VRMODE = ? "
+                                    "ORDER BY ANWABW_ID"),
+                     {static_cast<int>(TAbwesenheitsklasse::Urlaub)})
+        > 0)
+        kindId = sql.Query().Value(0, 0).toInt();
+    sql.IBCloseSelect();
+    return kindId;
 }
 
 bool ReadCreditFactor(const QVariant& stored, double& factor)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+class TSqlAccess;
+
 // What a day is credited besides the time worked: the one definition that the evaluation
 // writes into the employee calendar (MIKAL_URLGUT, MIKAL_ABWGUT, MIKAL_FTGUT) and that every
 // screen, list and file reads from there.
@@ -23,6 +25,11 @@ TAbwesenheitsklasse AbwesenheitsklasseOf(const QVariant& stored);
 // "Urlaub", "Krankheit", "sonstige bezahlte Abwesenheit", "unbezahlte Abwesenheit".
 QString AbwesenheitsklasseName(TAbwesenheitsklasse klasse);
 QList<TAbwesenheitsklasse> Abwesenheitsklassen();
+
+// The absence kind a vacation day without booked kind counts as (a day of the vacation
+// window): the first kind of the class "Urlaub"; 0 when there is none or after a reported
+// error (LastOk tells which).
+int VacationKindId(TSqlAccess& sql);
 
 // The factor ("Ist Zeitfaktor", ANWABW_ISTFKTR) that scales an absence's credit: empty is 1.
 // False for a negative value or one that is no number.

@@ -21,10 +21,6 @@ const QString kCreditedDays = QStringLiteral(
     "AND (K.MIKAL_URLGUT > 0 OR K.MIKAL_ABWGUT > 0 OR K.MIKAL_FTGUT > 0) "
     "ORDER BY M.MA_ID, K.MIKAL_DATE");
 
-// The kind a vacation day without booked kind counts as, as the vacation window books it.
-const QString kVacationKind = QStringLiteral(
-    "SELECT FIRST 1 ANWABW_BEZ, ANWABW_LAID FROM ANWESABW WHERE ANWABW_TYP = 0 AND ANWABW_VRMODE = ? "
-    "ORDER BY ANWABW_ID");
 
 const QString kHolidays = QStringLiteral("Feiertage");
 
@@ -78,10 +74,16 @@ private:
     QHash<int, WageType> m_read;
 };
 
+// The kind a vacation day without booked kind counts as; none when there is no vacation kind.
 bool readVacationKind(TSqlAccess& sql, Kind& kind)
 {
     kind = {};
-    const int rows = sql.IBSelect(kVacationKind, {static_cast<int>(TAbwesenheitsklasse::Urlaub)});
+    const int kindId = VacationKindId(sql);
+    if (!sql.LastOk())
+        return false;
+    if (kindId <= 0)
+        return true;
+    const int rows = sql.IBSelect(QStringLiteral("SELECT ANWABW_BEZ, ANWABW_LAID FROM ANWESABW WHERE ANWABW_ID = ?"), {kindId});
     if (!sql.LastOk())
         return false;
     if (rows > 0)
