@@ -62,15 +62,7 @@ bool UpdateCalendarDays(TData& data, int employeeId, const QList<QDate>& days, c
 
 int VacationKindId(TData& data)
 {
-    TSqlAccess& sql = data.Sql;
-    int kindId = 0;
-    if (sql.IBSelect(QStringLiteral("SELECT FIRST 1 ANWABW_ID FROM ANWESABW WHERE ANWABW_TYP = 0 AND ANWABW_VRMODE = ? "
-                                    "ORDER BY ANWABW_ID"),
-                     {static_cast<int>(TAbwesenheitsklasse::Urlaub)})
-        > 0)
-        kindId = sql.Query().Value(0, 0).toInt();
-    sql.IBCloseSelect();
-    return kindId;
+    return VacationKindId(data.Sql);
 }
 
 bool IsVacationKind(TData& data, int kindId)

@@ -42,8 +42,8 @@ bool EnsureCalendarYears(TData& data, int employeeId, const QDate& first, const 
 bool UpdateCalendarDays(TData& data, int employeeId, const QList<QDate>& days, const QVariantList& columnValues,
                         const std::function<bool()>& afterwards = {});
 
-// The absence kind under which vacation shows among the absences: the first kind of the
-// class "Urlaub"; 0 when there is none (or after a reported error).
+// The absence kind under which vacation shows among the absences (gutschrift.h); 0 when
+// there is none (or after a reported error).
 int VacationKindId(TData& data);
 // Whether the absence kind belongs to the class "Urlaub".
 bool IsVacationKind(TData& data, int kindId);

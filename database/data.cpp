@@ -133,7 +133,7 @@ bool OpenDatabaseForBatch(TData& data)
     return false;
 }
 
-const int TData::kVersionDatabase = 42;
+const int TData::kVersionDatabase = 43;
 
 TData::TData(const QString& programFolder)
     : TrDef(IBDatabase, db::Isolation::ReadCommitted), Sql(TrDef), m_programFolder(programFolder)

@@ -1,5 +1,8 @@
 #include "database/gutschrift.h"
 
+#include "database/sqlaccess.h"
+
+#include <algorithm>
 #include <cmath>
 
 TAbwesenheitsklasse AbwesenheitsklasseOf(const QVariant& stored)
@@ -31,6 +34,18 @@ QList<TAbwesenheitsklasse> Abwesenheitsklassen()
             TAbwesenheitsklasse::Unbezahlt};
 }
 
+int VacationKindId(TSqlAccess& sql)
+{
+    int kindId = 0;
+    if (sql.IBSelect(QStringLiteral("SELECT FIRST 1 ANWABW_ID FROM ANWESABW WHERE ANWABW_TYP = 0 AND ANWABW_VRMODE = ? "
+                                    "ORDER BY ANWABW_ID"),
+                     {static_cast<int>(TAbwesenheitsklasse::Urlaub)})
+        > 0)
+        kindId = sql.Query().Value(0, 0).toInt();
+    sql.IBCloseSelect();
+    return kindId;
+}
+
 bool ReadCreditFactor(const QVariant& stored, double& factor)
 {
     factor = 1.0;
@@ -44,9 +59,10 @@ bool ReadCreditFactor(const QVariant& stored, double& factor)
     return true;
 }
 
-TTagesgutschrift DayCredit(int targetMinutes, const TTagesabwesenheit& absence)
+TTagesgutschrift DayCredit(int targetMinutes, const TTagesabwesenheit& absence, int holidayTargetMinutes)
 {
     TTagesgutschrift credit;
+    credit.holiday = std::max(holidayTargetMinutes, 0);
     if (targetMinutes <= 0)
         return credit;
     if (absence.kindId <= 0) {

@@ -90,6 +90,7 @@ void TAbrechenlauf::PrepareRun(int employeeId, const QDate& first, const QDate& 
         day.target = day.weekday >= 6 ? 0 : targetMinutes(rulesFor(d));
         m_holidays.LoadForDate(d);
         if (m_holidays.IsHoliday(d)) {
+            day.holidayTarget = day.target;  // paid as the holiday's credit
             day.target = 0;
             day.isHoliday = true;
         }
@@ -168,6 +169,7 @@ void TAbrechenlauf::resetDays()
         fresh.target = day.target;
         fresh.weekday = day.weekday;
         fresh.isHoliday = day.isHoliday;
+        fresh.holidayTarget = day.holidayTarget;
         fresh.absence = day.absence;
         day = fresh;
     }
@@ -478,7 +480,7 @@ void TAbrechenlauf::balanceDay(TAbrechnung& day, bool approved)
         day.saturday = day.actual;
     if (day.isHoliday)
         day.holiday = day.actual;
-    day.credit = DayCredit(day.target, day.absence);
+    day.credit = DayCredit(day.target, day.absence, day.holidayTarget);
     int diff = day.actual + day.credit.total() - day.target;
     // A day still to come owes nothing yet: its target stands, its deficit waits until it has passed.
     if (diff < 0 && day.date > m_today)

@@ -23,6 +23,7 @@ struct TAbrechnung
     int holiday = 0;
     int weekday = 0;          // 1 = Monday .. 7 = Sunday
     bool isHoliday = false;
+    int holidayTarget = 0;    // the target a holiday would have as a working day
     TimeMs firstBegin = tv::kUnset;
     TimeMs lastEnd = tv::kUnset;
     TTagesabwesenheit absence;   // vacation and absence as booked in the calendar

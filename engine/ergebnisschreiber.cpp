@@ -18,7 +18,7 @@ constexpr char kInsertComponent[] =
 constexpr char kUpdateDay[] =
     "UPDATE MIKAL SET MIKAL_IST = ?, MIKAL_SOLL = ?, MIKAL_PSDAUER = ?, MIKAL_SA = ?, MIKAL_SO = ?, "
     "MIKAL_FEIERTG = ?, MIKAL_NACHT = ?, MIKAL_GLEIT = ?, MIKAL_UEBERST = ?, MIKAL_BEG = ?, MIKAL_END = ?, "
-    "MIKAL_WMODID = ?, MIKAL_URLGUT = ?, MIKAL_ABWGUT = ?, MIKAL_LAST_UPDATE = CURRENT_TIMESTAMP "
+    "MIKAL_WMODID = ?, MIKAL_URLGUT = ?, MIKAL_ABWGUT = ?, MIKAL_FTGUT = ?, MIKAL_LAST_UPDATE = CURRENT_TIMESTAMP "
     "WHERE MIKAL_DATE = ? AND MIKAL_MAID = ?";
 constexpr char kUpdateLastResult[] = "UPDATE MITARBEITER SET MA_LASTRE = ?, MA_LASTREDAT = ? WHERE MA_ID = ?";
 
@@ -125,7 +125,7 @@ void TErgebnisSchreiber::updateDays(const Ergebnis& result)
             continue;  // a day next to the period is that day's own business
         update.bindAll({day.actual, day.target, day.breaks, day.saturday, day.sunday, day.holiday, day.night,
                         day.flexitime, day.overtime, timeOfDayOrNull(day.firstBegin), timeOfDayOrNull(day.lastEnd),
-                        result.modelId, day.credit.vacation, day.credit.absence, day.date, result.employeeId});
+                        result.modelId, day.credit.vacation, day.credit.absence, day.credit.holiday, day.date, result.employeeId});
         update.execute();
         if (update.affectedRows() == 0)
             throw db::DbError(QStringLiteral("Im Mitarbeiterkalender fehlt der %1.")

@@ -38,14 +38,13 @@ TExportRun checked(TData& data, const QDate& first, const QDate& last, bool forc
 {
     if (force)
         return {};
-    QList<TExportBedenken> findings;
-    if (!ReadExportBedenken(data.Sql, first, last, {}, findings))
+    QString objections;
+    if (!ReadExportEinwaende(data.Sql, first, last, {}, objections))
         return failed(TExportRun::Outcome::DatabaseFailed, QStringLiteral("Die Buchungen konnten nicht geprüft werden."));
-    if (findings.isEmpty())
+    if (objections.isEmpty())
         return {};
     return failed(TExportRun::Outcome::Unchecked,
-                  QStringLiteral("Nichts exportiert. ") + ExportBedenkenText(findings)
-                      + QStringLiteral("\nMit --force wird trotzdem exportiert."));
+                  QStringLiteral("Nichts exportiert. ") + objections + QStringLiteral("\nMit --force wird trotzdem exportiert."));
 }
 
 } // namespace

@@ -7,8 +7,9 @@ class TData;
 
 // The payroll exports as a month's close runs them without windows: the text file without
 // default wage type or order, the XML file for every employee, not summed up, with the
-// version chosen in the export window. Unless forced, a period with faulty bookings or days
-// not evaluated since their last booking change (exportpruefung.h) is not written.
+// version chosen in the export window. Unless forced, a period with faulty bookings, days
+// not evaluated since their last booking change or credits whose wage type has been deleted
+// (exportpruefung.h) is not written.
 struct TExportRun
 {
     enum class Outcome { Written, NoData, Unchecked, WriteFailed, DatabaseFailed } outcome = Outcome::Written;

@@ -2,6 +2,7 @@
 
 #include "database/messages.h"
 #include "database/sqlaccess.h"
+#include "exchange/exportgutschrift.h"
 
 #include <QMap>
 #include <QStringList>
@@ -121,13 +122,31 @@ QString ExportBedenkenText(const QList<TExportBedenken>& findings)
     return lines.join(QLatin1Char('\n'));
 }
 
+bool ReadExportEinwaende(TSqlAccess& sql, const QDate& first, const QDate& last, const QList<int>& excluded,
+                         QString& text)
+{
+    text.clear();
+    QList<TExportBedenken> findings;
+    QList<TExportGutschrift> credits;
+    if (!ReadExportBedenken(sql, first, last, excluded, findings) || !ReadExportGutschriften(sql, first, last, credits))
+        return false;
+    credits.removeIf([&](const TExportGutschrift& c) { return excluded.contains(c.maId); });
+    QStringList parts;
+    if (!findings.isEmpty())
+        parts << ExportBedenkenText(findings);
+    if (const QStringList kinds = KindsWithoutWageType(credits); !kinds.isEmpty())
+        parts << KindsWithoutWageTypeText(kinds);
+    text = parts.join(QLatin1Char('\n'));
+    return true;
+}
+
 bool ConfirmExportPeriod(TSqlAccess& sql, const QDate& first, const QDate& last, const QList<int>& excluded)
 {
-    QList<TExportBedenken> findings;
-    if (!ReadExportBedenken(sql, first, last, excluded, findings))
+    QString objections;
+    if (!ReadExportEinwaende(sql, first, last, excluded, objections))
         return false;
-    if (findings.isEmpty())
+    if (objections.isEmpty())
         return true;
-    const QString question = ExportBedenkenText(findings) + QStringLiteral("\n\nSoll trotzdem exportiert werden?");
+    const QString question = objections + QStringLiteral("\n\nSoll trotzdem exportiert werden?");
     return messages().confirm(question, MsgButton::Yes | MsgButton::No, MsgButton::No, MsgKind::Warning) == MsgButton::Yes;
 }

@@ -32,7 +32,13 @@ bool ReadExportBedenken(TSqlAccess& sql, const QDate& first, const QDate& last, 
 // line per employee.
 QString ExportBedenkenText(const QList<TExportBedenken>& findings);
 
-// Whether the export of the period may go on: without findings at once, with findings when
-// the clerk, named them, answers "Ja". False too when the bookings could not be read (the
+// What stops the export of the period until the clerk confirms it: the findings above and
+// the kinds whose credits name a deleted wage type (exportgutschrift.h), for the employees
+// not in `excluded`. `text` is empty when nothing does. False after a reported error.
+bool ReadExportEinwaende(TSqlAccess& sql, const QDate& first, const QDate& last, const QList<int>& excluded,
+                         QString& text);
+
+// Whether the export of the period may go on: without objections at once, with objections
+// when the clerk, told them, answers "Ja". False too when the data could not be read (the
 // error has been reported).
 bool ConfirmExportPeriod(TSqlAccess& sql, const QDate& first, const QDate& last, const QList<int>& excluded = {});

@@ -40,20 +40,13 @@ QByteArray line(const QStringList& fields)
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// A credit pays with status 1 and names its kind as TITEL.
 TLohnExportZeile rowOfCredit(const TExportGutschrift& credit)
 {
-    TLohnExportZeile r;
-    r.maId = credit.maId;
-    r.personalNr = credit.personalNr;
-    r.name = credit.name;
-    r.vorname = credit.vorname;
-    r.datum = credit.datum;
-    r.lohnart = credit.lohnart;
+    TLohnExportZeile r = ExportRowOfCredit<TLohnExportZeile>(credit);
     r.laName = credit.laName;
     r.titel = credit.titel;
     r.status = 1;
-    r.stunden = QTime(credit.minuten / 60, credit.minuten % 60);
-    r.art = TExportArt::Gutschrift;
     return r;
 }
 

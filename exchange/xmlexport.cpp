@@ -48,20 +48,12 @@ bool chosen(const TXmlExportAuswahl& choice, int employeeId)
     return !choice.noneMarked && !choice.excluded.contains(employeeId);
 }
 
+// The grid of the XML window shows a credit's kind as its wage type's name.
 TXmlExportZeile rowOfCredit(const TExportGutschrift& credit, bool exportNumber)
 {
-    TXmlExportZeile r;
-    r.maId = credit.maId;
-    r.personalNr = credit.personalNr;
-    r.name = credit.name;
-    r.vorname = credit.vorname;
-    r.datum = credit.datum;
-    r.lohnart = credit.lohnart;
-    if (exportNumber && !isNull(credit.exportNummer) && credit.exportNummer.toInt() != 0)
-        r.lohnart = credit.exportNummer;
+    TXmlExportZeile r = ExportRowOfCredit<TXmlExportZeile>(credit);
+    r.lohnart = credit.Lohnart(exportNumber);
     r.laName = credit.titel;
-    r.stunden = QTime(credit.minuten / 60, credit.minuten % 60);
-    r.art = TExportArt::Gutschrift;
     return r;
 }
 

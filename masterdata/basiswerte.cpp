@@ -3,11 +3,22 @@
 #include "database/data.h"
 #include "database/ibvaluelist.h"
 #include "database/messages.h"
+#include "database/sqlaccess.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("Zeitscheibe");
 const QString kKey = QStringLiteral("LohnartErzwingen");
+const QString kExportSection = QStringLiteral("Lohnexport");
+const QString kHolidayKey = QStringLiteral("FeiertagLohnart");
+
+// A stored key; anything that is no key of 1 or more is none.
+int wageTypeIdOf(const QString& stored)
+{
+    bool ok = false;
+    const int id = stored.trimmed().toInt(&ok);
+    return ok && id > 0 ? id : 0;
+}
 
 } // namespace
 
@@ -18,6 +29,7 @@ TBasisWerte ReadBasisWerte(TData& data)
     try {
         TIBValueList list(data.IBDB);
         values.lohnartErzwingen = list.ReadBool(kSection, kKey, true);
+        values.feiertagLohnart = wageTypeIdOf(list.ReadString(kExportSection, kHolidayKey, QString()));
     } catch (const db::DbError& e) {
         messages().error(e.message());
     }
@@ -36,9 +48,24 @@ bool WriteBasisWerte(TData& data, const TBasisWerte& values)
     try {
         TIBValueList list(data.IBDB);
         list.WriteBool(kSection, kKey, values.lohnartErzwingen);
+        list.WriteString(kExportSection, kHolidayKey,
+                         values.feiertagLohnart > 0 ? QString::number(values.feiertagLohnart) : QString());
         return true;
     } catch (const db::DbError& e) {
         messages().error(e.message());
         return false;
     }
+}
+
+bool ReadFeiertagLohnart(TSqlAccess& sql, int& wageTypeId)
+{
+    wageTypeId = 0;
+    const int found = sql.IBSelect(QStringLiteral("SELECT DATA FROM VALUELIST WHERE SECTION = ? AND IDENT = ?"),
+                                   {TIBValueList::NormalizedSection(kExportSection), TIBValueList::NormalizedKey(kHolidayKey)});
+    if (!sql.LastOk())
+        return false;
+    if (found > 0)
+        wageTypeId = wageTypeIdOf(sql.Query().Value(0, 0).toString());
+    sql.IBCloseSelect();
+    return true;
 }

@@ -2155,3 +2155,12 @@ UPDATE MITARBEITER M
    AND (SELECT COUNT(*) FROM KOSTENST K
          WHERE UPPER(TRIM(K.KST_BEZ)) = UPPER(TRIM(M.KOSTENSTELLE))
             OR UPPER(TRIM(K.KST_BESCHR)) = UPPER(TRIM(M.KOSTENSTELLE))) = 1;
+
+/*$U 43*/
+/*
+  Paid absences and holidays for payroll: an absence kind may name the wage type its
+  credited hours are paid under, and the evaluation stores what a holiday credits (the
+  target the day would have without it) beside the credits of vacation and absence.
+*/
+ALTER TABLE ANWESABW ADD ANWABW_LAID INTEGER;
+ALTER TABLE MIKAL ADD MIKAL_FTGUT INTEGER DEFAULT 0;

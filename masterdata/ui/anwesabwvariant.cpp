@@ -1,5 +1,6 @@
 // Absence kinds (code A) and attendance kinds (code X), both rows of ANWESABW, edited in the
-// grid with the account as a drop-down and the colour as a coloured cell. A kind booked on
+// grid with the account as a drop-down and the colour as a coloured cell. An absence kind may
+// name the wage type under which the payroll files pay its credited hours. A kind booked on
 // calendar days is not deleted: the days would point at a kind that no longer exists.
 
 #include "database/data.h"
@@ -65,8 +66,10 @@ TStammdatenVariant kindVariant(QChar code, int type)
                  {QStringLiteral("COLOR"), QStringLiteral("80, Farbe")}};
     // Absence kinds belong to a class: vacation, sickness, other paid or unpaid absence.
     const bool absence = type == 0;
-    if (absence)
+    if (absence) {
         v.columns.insert(1, {QStringLiteral("ANWABW_VRMODE"), QStringLiteral("190,Art")});
+        v.columns.insert(2, {QStringLiteral("ANWABW_LAID"), QStringLiteral("160,Lohnart")});
+    }
     v.colourField = QStringLiteral("COLOR");
     v.setUpGrid = [v, type](TEditableRowModel& model, TStammdatenContext& ctx) {
         const QHash<QString, int> columns =
@@ -74,6 +77,7 @@ TStammdatenVariant kindVariant(QChar code, int type)
                               {{QStringLiteral("ANWABW_SOLLFKTR"), Kind::Decimal},
                                {QStringLiteral("ANWABW_ISTFKTR"), Kind::Decimal},
                                {QStringLiteral("ANWABW_VRMODE"), Kind::Lookup},
+                               {QStringLiteral("ANWABW_LAID"), Kind::Lookup},
                                {QStringLiteral("KONTO_NR"), Kind::Lookup},
                                {QStringLiteral("COLOR"), Kind::Integer}});
         model.setLookupEntries(columns.value(QStringLiteral("KONTO_NR")), accounts(ctx.data));
@@ -81,6 +85,9 @@ TStammdatenVariant kindVariant(QChar code, int type)
             model.setLookupEntries(columns.value(QStringLiteral("ANWABW_VRMODE")), classes());
             model.setNewRowValue(QStringLiteral("ANWABW_VRMODE"), static_cast<int>(TAbwesenheitsklasse::SonstigeBezahlt));
         }
+        // The empty entry stores no wage type: the kind's hours are not exported.
+        if (columns.contains(QStringLiteral("ANWABW_LAID")))
+            model.setLookupEntries(columns.value(QStringLiteral("ANWABW_LAID")), ctx.data.Lookups.Strings(QLatin1Char('O'), true));
         model.setValidator([](const TRecord& row, bool) { return checkFactors(row); });
         model.setNewRowValue(QStringLiteral("ANWABW_TYP"), type);
         model.setNewRowValue(QStringLiteral("ANWABW_BEZ"), QStringLiteral(""));

@@ -3,13 +3,16 @@
 #include "database/data.h"
 #include "database/formatting.h"
 #include "database/messages.h"
+#include "widgets/lookupcombo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +50,9 @@ TFrmBasisWerte::TFrmBasisWerte(TData& data, QWidget* parent)
     m_user->setObjectName(QStringLiteral("ANWENDER"));
     m_surcharge = new QCheckBox(QStringLiteral("Zuschlagsberechnung"), box);
     m_wageType = new QCheckBox(QStringLiteral("Lohnart bei \"Auftrag Beginn\" erzwingen"), box);
+    m_holidayWageType = new QComboBox(box);
+    m_holidayWageType->setObjectName(QStringLiteral("FEIERTAGLOHNART"));
+    FillLookupStrings(m_holidayWageType, data.Lookups.Strings(QLatin1Char('O'), true));
     auto* grid = new QGridLayout(box);
     grid->addWidget(new QLabel(kMinAbsence, box), 0, 0);
     grid->addWidget(m_minAbsence, 0, 1);
@@ -59,6 +65,8 @@ TFrmBasisWerte::TFrmBasisWerte(TData& data, QWidget* parent)
     grid->addWidget(m_user, 3, 1, 1, 2);
     grid->addWidget(m_surcharge, 4, 0, 1, 3);
     grid->addWidget(m_wageType, 5, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Lohnart für Feiertage"), box), 6, 0);
+    grid->addWidget(m_holidayWageType, 6, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     contentLayout()->addWidget(box);
     contentLayout()->addStretch(1);
@@ -79,6 +87,8 @@ void TFrmBasisWerte::showValues(const TBasisWerte& values)
     m_user->setText(values.anwender);
     m_surcharge->setChecked(values.zuschlag);
     m_wageType->setChecked(values.lohnartErzwingen);
+    // A wage type deleted since is no entry: the box shows none.
+    m_holidayWageType->setCurrentIndex(std::max(m_holidayWageType->findData(values.feiertagLohnart), 0));
 }
 
 bool TFrmBasisWerte::readNumber(QLineEdit* field, const QString& caption, double& value)
@@ -103,6 +113,7 @@ bool TFrmBasisWerte::validate()
     values.anwender = m_user->text();
     values.zuschlag = m_surcharge->isChecked();
     values.lohnartErzwingen = m_wageType->isChecked();
+    values.feiertagLohnart = m_holidayWageType->currentData().toInt();
     WriteBasisWerte(m_data, values);
     return true;
 }

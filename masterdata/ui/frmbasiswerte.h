@@ -4,12 +4,14 @@
 #include "widgets/basedialog.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class TData;
 
 // "Systemeinstellungen - Basiswerte": the base values of the installation. The three numbers
 // take a decimal comma or point ("7,5" and "7.5" both give 7.5); a text that is no number is
-// refused with a message, the field keeps the focus and nothing is stored. "Übernehmen"
+// refused with a message, the field keeps the focus and nothing is stored. The wage type of
+// the holidays is chosen from the wage types; the empty entry exports no holidays. "Übernehmen"
 // stores all values, "Abbrechen" changes nothing.
 class TFrmBasisWerte : public TBaseDialog
 {
@@ -26,6 +28,7 @@ public:
     QLineEdit* userEdit() const { return m_user; }
     QCheckBox* surchargeBox() const { return m_surcharge; }
     QCheckBox* wageTypeBox() const { return m_wageType; }
+    QComboBox* holidayWageTypeBox() const { return m_holidayWageType; }
 
 protected:
     bool validate() override;
@@ -42,4 +45,5 @@ private:
     QLineEdit* m_user;
     QCheckBox* m_surcharge;
     QCheckBox* m_wageType;
+    QComboBox* m_holidayWageType;
 };

@@ -1,4 +1,4 @@
-// The credit of a day: what vacation and absences add to the time worked.
+// The credit of a day: what vacation, absences and holidays add to the time worked.
 
 #include "database/gutschrift.h"
 
@@ -14,6 +14,7 @@ struct CreditCase
     int target;
     TTagesabwesenheit absence;
     TTagesgutschrift expected;
+    int holidayTarget = 0;  // the target the day would have were it no holiday
 };
 
 TTagesabwesenheit vacationMark() { return {true, 0, K::SonstigeBezahlt, 1.0, 0}; }
@@ -27,7 +28,7 @@ class DayCreditTable : public ::testing::TestWithParam<CreditCase> {};
 TEST_P(DayCreditTable, CreditsAsBooked)
 {
     const CreditCase& c = GetParam();
-    EXPECT_EQ(DayCredit(c.target, c.absence), c.expected) << c.what;
+    EXPECT_EQ(DayCredit(c.target, c.absence, c.holidayTarget), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +44,22 @@ INSTANTIATE_TEST_SUITE_P(
         CreditCase{"vacation kind credits as vacation", 480, kind(K::Urlaub), {480, 0}},
         CreditCase{"the kind decides over a vacation mark", 480, kind(K::Krankheit, 0, 1.0, true), {0, 480}},
         CreditCase{"weekend: no target, no credit", 0, kind(K::Krankheit), {0, 0}},
-        CreditCase{"holiday with vacation mark: no credit", 0, vacationMark(), {0, 0}}));
+        CreditCase{"holiday with vacation mark: no vacation credit", 0, vacationMark(), {0, 0}},
+        // A holiday pays the day's would-be target whatever is booked, but only that: a
+        // vacation or sickness on it takes nothing from the accounts and pays nothing more.
+        CreditCase{"holiday credits its would-be target", 0, {}, {0, 0, 480}, 480},
+        CreditCase{"sickness on a holiday: only the holiday", 0, kind(K::Krankheit), {0, 0, 480}, 480},
+        CreditCase{"holiday on a weekend: no credit", 0, {}, {0, 0, 0}, 0}));
+
+TEST(DayCredit, AHolidaysCreditIsPaidButNotBalanced)
+{
+    const TTagesgutschrift credit = DayCredit(0, {}, 450);
+    EXPECT_EQ(credit.total(), 0) << "flexitime: the holiday already took the target off the day";
+    EXPECT_EQ(credit.paid(), 450);
+    const TTagesgutschrift sick = DayCredit(480, kind(K::Krankheit, 120), 0);
+    EXPECT_EQ(sick.total(), 120);
+    EXPECT_EQ(sick.paid(), 120);
+}
 
 TEST(AbsenceClass, StoredValuesAndDefaults)
 {

@@ -1,5 +1,5 @@
 // The schema of a new database, read back from the server's system tables and compared
-// line by line with the expected schema in data/schema_v42.txt (its header describes the
+// line by line with the expected schema in data/schema_v43.txt (its header describes the
 // line format).
 
 #include "database/dberror.h"
@@ -339,7 +339,7 @@ private:
 
 QStringList expectedSchema()
 {
-    QFile file(QStringLiteral(TALLWERK_SOURCE_DIR "/tests/database/data/schema_v42.txt"));
+    QFile file(QStringLiteral(TALLWERK_SOURCE_DIR "/tests/database/data/schema_v43.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
     QStringList lines;
@@ -380,13 +380,13 @@ TEST(Schema, ANewDatabaseHasExactlyTheExpectedObjects)
     const QStringList expected = expectedSchema();
     ASSERT_FALSE(expected.isEmpty());
     const QString diff = lineDiff(expected, SchemaDump(db).all());
-    EXPECT_TRUE(diff.isEmpty()) << "schema differs from data/schema_v42.txt:\n" << diff.toStdString();
+    EXPECT_TRUE(diff.isEmpty()) << "schema differs from data/schema_v43.txt:\n" << diff.toStdString();
 }
 
-TEST(Schema, TheVersionGeneratorHolds42)
+TEST(Schema, TheVersionGeneratorHolds43)
 {
     TestDb db;
-    EXPECT_EQ(db.value(QStringLiteral("SELECT GEN_ID(TallwerkVersion, 0) FROM RDB$DATABASE")).toInt(), 42);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT GEN_ID(TallwerkVersion, 0) FROM RDB$DATABASE")).toInt(), 43);
 }
 
 // The dump above only shows that the flag domains have a check; here is what it admits.

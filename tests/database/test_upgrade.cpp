@@ -54,7 +54,7 @@ TEST(Upgrade, ANewDatabaseEndsAtTheCurrentVersion)
 {
     TestDb db;
     EXPECT_EQ(versionOf(db), TData::kVersionDatabase);
-    EXPECT_EQ(TData::kVersionDatabase, 42);
+    EXPECT_EQ(TData::kVersionDatabase, 43);
 }
 
 TEST(Upgrade, TheScriptHasEveryStepMarkerInOrder)

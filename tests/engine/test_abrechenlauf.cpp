@@ -334,6 +334,34 @@ TEST_F(Abrechenlauf, WeekendAndHolidayWorkIsCountedSeparately)
     }
 }
 
+// A holiday on a working day is paid with the target it takes off the day; the balance stays
+// as it was (the target is 0, worked time is flexitime), only the credit is stored.
+TEST_F(Abrechenlauf, AHolidayStoresTheTargetItTookAsCreditAndLeavesTheBalance)
+{
+    struct Case { const char* name; QDate date; const char* bookings; const char* expected; int credit; };
+    const Case cases[] = {
+        {"holiday on a Wednesday, not worked", kMayDay, "",
+         "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null", 480},
+        {"holiday on a Wednesday, worked", kMayDay, "08:00 kommt | 13:00 geht",
+         "ist=300 soll=0 ps=0 nacht=0 gleit=300 ue=0 sa=0 so=0 ft=300 08:00:00-13:00:00", 480},
+        {"holiday on a Sunday", kEasterSunday, "", "ist=0 soll=0 ps=0 nacht=0 gleit=0 ue=0 sa=0 so=0 ft=0 null-null", 0},
+        {"working day", kDay, "", "ist=0 soll=480 ps=0 nacht=0 gleit=-480 ue=0 sa=0 so=0 ft=0 null-null", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int employee = addEmployee(addModel(target(8)));
+        bookAll(employee, c.bookings, c.date);
+        t.data->CreateYearCalendar(employee, c.date.year());
+        // Left from an earlier run: the evaluation replaces it.
+        exec(u"UPDATE MIKAL SET MIKAL_FTGUT = 99 WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s, {employee, c.date});
+        evaluate(employee, c.date, c.date);
+        EXPECT_EQ(day(employee, c.date).toStdString(), std::string(c.expected));
+        EXPECT_EQ(rows(u"SELECT MIKAL_FTGUT, MIKAL_URLGUT, MIKAL_ABWGUT FROM MIKAL WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s,
+                       {employee, c.date}),
+                  (QList<QVariantList>{{c.credit, 0, 0}}));
+    }
+}
+
 TEST_F(Abrechenlauf, EachDayOfANightShiftIsEvaluatedWholeAndAlone)
 {
     const int employee = addEmployee(addModel(target(8) + night(QTime(22, 0), QTime(6, 0))));

@@ -417,4 +417,21 @@ TEST_F(MasterDialogs, BaseValuesTakeACommaOrAPointAndRefuseWhatIsNoNumber)
     EXPECT_FALSE(again.wageTypeBox()->isChecked());
 }
 
+TEST_F(MasterDialogs, BaseValuesChooseTheHolidaysWageTypeOrNone)
+{
+    t.insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 40, u"LA_NR"_s, 40, u"LA_NAME"_s, u"Feiertagslohn"_s});
+    t.data->LoadLookupLists();
+    for (const QString& choice : {u"Feiertagslohn"_s, QString()}) {
+        TFrmBasisWerte dialog(*t.data);
+        QComboBox* box = dialog.holidayWageTypeBox();
+        dialog.show();
+        box->setCurrentIndex(box->findText(choice));
+        dialog.okButton()->click();
+        EXPECT_FALSE(dialog.isVisible()) << messages();
+        EXPECT_EQ(ReadBasisWerte(*t.data).feiertagLohnart, choice.isEmpty() ? 0 : 40);
+        TFrmBasisWerte again(*t.data);
+        EXPECT_EQ(again.holidayWageTypeBox()->currentText(), choice);
+    }
+}
+
 } // namespace

@@ -52,7 +52,8 @@ TEST_F(MasterTables, EachGridVariantShowsItsCaptionColumnsAndHelp)
         {'K', "Bearbeite Kostenstelle", {u"Kst. Stelle"_s, u"Kostenstelle Beschreibung"_s, u"Stundensatz"_s}, "Kostenstellen.htm"},
         {'Z', "Bearbeite Zeitkonten", {u"Konto Nr."_s, u"Konto Bezeichnung"_s, u"Sortierung"_s}, "Zeitkonten.htm"},
         {'A', "Bearbeite Abwesenheiten",
-         {u"Grund"_s, u"Art"_s, u"Soll Zeitfaktor"_s, u"Ist Zeitfaktor"_s, u"Konto"_s, u" Farbe"_s}, "Abwesenheiten.htm"},
+         {u"Grund"_s, u"Art"_s, u"Lohnart"_s, u"Soll Zeitfaktor"_s, u"Ist Zeitfaktor"_s, u"Konto"_s, u" Farbe"_s},
+         "Abwesenheiten.htm"},
         {'X', "Bearbeite Anwesenheiten",
          {u"Grund"_s, u"Soll Zeitfaktor"_s, u"Ist Zeitfaktor"_s, u"Konto"_s, u" Farbe"_s}, "Anwesenheiten.htm"},
     };
@@ -193,6 +194,36 @@ TEST_F(MasterTables, AnAbsenceKindTakesItsAccountFromTheDropDownAndItsColourFrom
     ASSERT_TRUE(grid()->postPending());
     EXPECT_EQ(rows(u"SELECT ANWABW_BEZ, ANWABW_SOLLFKTR, KONTO_NR, COLOR FROM ANWESABW"_s),
               (QList<QVariantList>{{u"Krank"_s, 0.5, 3, 0x0000FF}}));
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
+}
+
+// The wage type that pays an absence kind's hours is chosen from the wage types; the empty
+// entry stores none.
+TEST_F(MasterTables, AnAbsenceKindNamesItsWageTypeFromTheDropDown)
+{
+    t.insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 30, u"LA_NR"_s, 30, u"LA_NAME"_s, u"Lohnfortzahlung"_s});
+    t.insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 12, u"LA_NR"_s, 12, u"LA_NAME"_s, u"Normalstunden"_s});
+    t.data->LoadLookupLists();
+    open('A');
+    trigger("actNew");
+    const int row = grid()->currentRow();
+    enter(row, "ANWABW_BEZ", u"Krank"_s);
+    const auto choose = [&](const QString& text) {
+        const QModelIndex cell = model()->index(row, column("ANWABW_LAID"));
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(grid()->postPending());
+    };
+    choose(u"Lohnfortzahlung"_s);
+    EXPECT_EQ(rows(u"SELECT ANWABW_BEZ, ANWABW_LAID FROM ANWESABW"_s), (QList<QVariantList>{{u"Krank"_s, 30}}));
+    choose(QString());
+    EXPECT_TRUE(rows(u"SELECT ANWABW_LAID FROM ANWESABW"_s).value(0).value(0).isNull());
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
 }
 

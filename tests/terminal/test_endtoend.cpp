@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -376,11 +377,27 @@ TEST_F(EndToEnd, TheHelpListsTheUnattendedRun)
 
 // The whole road: swiped at the terminal, imported and evaluated without windows, and both
 // payroll files written by the month's close; every line checked against the week as worked.
+// The week after, the day shift takes a vacation day and is sick a day: both kinds name a
+// wage type, so both days are paid in both files.
 TEST_F(EndToEnd, TheWeekSwipedAtTheTerminalArrivesInBothPayrollFiles)
 {
     swipeTheWeek();
     ASSERT_EQ(sync().exitCode, 0);
     ASSERT_EQ(tallwerk({u"0"_s, u"04.03.2024"_s, u"08.03.2024"_s}).exitCode, 0);
+    {
+        Connection c(dbPath);
+        c.exec(u"INSERT INTO LOHNARTEN (LA_ID, LA_NR, LA_NAME) VALUES (4060, 60, 'Urlaubsentgelt')"_s);
+        c.exec(u"INSERT INTO LOHNARTEN (LA_ID, LA_NR, LA_NAME) VALUES (4061, 61, 'Lohnfortzahlung')"_s);
+        c.exec(u"INSERT INTO ANWESABW (ANWABW_ID, KONTO_NR, ANWABW_TYP, ANWABW_BEZ, ANWABW_VRMODE, ANWABW_LAID) "
+               "VALUES (4100, 0, 0, 'Urlaub', 1, 4060)"_s);
+        c.exec(u"INSERT INTO ANWESABW (ANWABW_ID, KONTO_NR, ANWABW_TYP, ANWABW_BEZ, ANWABW_VRMODE, ANWABW_LAID) "
+               "VALUES (4101, 0, 0, 'Krankheit', 2, 4061)"_s);
+        // As the vacation and the absence window book them.
+        c.exec(u"UPDATE MIKAL SET MIKAL_UIST = 1, MIKAL_ABW = 4100 WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s,
+               {kDayShift, kMonday.addDays(7)});
+        c.exec(u"UPDATE MIKAL SET MIKAL_ABW = 4101 WHERE MIKAL_MAID = ? AND MIKAL_DATE = ?"_s, {kDayShift, kMonday.addDays(8)});
+    }
+    ASSERT_EQ(tallwerk({QString::number(kDayShift), u"11.03.2024"_s, u"12.03.2024"_s}).exitCode, 0);
 
     const Result text = tallwerk({u"--export-lohn"_s, u"01.03.2024"_s, u"31.03.2024"_s,
                                   QDir(home.path()).filePath(u"Export.txt"_s)});
@@ -391,11 +408,13 @@ TEST_F(EndToEnd, TheWeekSwipedAtTheTerminalArrivesInBothPayrollFiles)
 
     // The components as worked, by hand: the day shift 07:00-12:00, its break 12:00-12:30 and
     // 12:30-15:30; the night shift 22:00-24:00 of its first day and 00:00-06:00 of its next;
-    // the wage-type day 08:00-10:00, 10:00-12:00 on "Montage" (7), 12:00-16:00.
-    struct Piece { int number; int day; const char* wageType; int status; const char* time; };
+    // the wage-type day 08:00-10:00, 10:00-12:00 on "Montage" (7), 12:00-16:00. The day
+    // shift's credits of the next week follow its worked days, with their kind as title.
+    struct Piece { int number; int day; const char* wageType; int status; const char* time; const char* title = ""; };
     QList<Piece> pieces;
     for (int day = 0; day < 5; ++day)
         pieces << Piece{101, day, "", 1, "05:00:00"} << Piece{101, day, "", 2, "00:30:00"} << Piece{101, day, "", 1, "03:00:00"};
+    pieces << Piece{101, 7, "60", 1, "08:00:00", "Urlaub"} << Piece{101, 8, "61", 1, "08:00:00", "Krankheit"};
     pieces << Piece{102, 0, "", 1, "02:00:00"};
     for (int day = 1; day < 5; ++day) {
         pieces << Piece{102, day, "", 1, "06:00:00"};
@@ -408,6 +427,8 @@ TEST_F(EndToEnd, TheWeekSwipedAtTheTerminalArrivesInBothPayrollFiles)
         else
             pieces << Piece{103, day, "", 1, "08:00:00"};
     }
+    const QHash<QString, QString> wageTypeNames{{u"7"_s, u"Montage"_s}, {u"60"_s, u"Urlaubsentgelt"_s},
+                                                {u"61"_s, u"Lohnfortzahlung"_s}};
 
     QByteArray expectedText = "\"PERSONALNR\";\"NAME\";\"VORNAME\";\"DATUM\";\"LOHNART\";\"LANAME\";\"AUFTRAG\";"
                               "\"TITEL\";\"STATUS\";\"STUNDEN\"\r\n";
@@ -415,10 +436,9 @@ TEST_F(EndToEnd, TheWeekSwipedAtTheTerminalArrivesInBothPayrollFiles)
     for (const Piece& p : pieces) {
         const QString date = kMonday.addDays(p.day).toString(u"dd.MM.yyyy"_s);
         const QString wageType = QString::fromLatin1(p.wageType);
-        const QString name = wageType.isEmpty() ? QString() : u"Montage"_s;
-        expectedText += u"\"%1\";\"Schicht %2\";\"Eva\";\"%3\";\"%4\";\"%5\";\"\";\"\";\"%6\";\"%7\"\r\n"_s
-                            .arg(p.number).arg(p.number + 4900).arg(date, wageType, name).arg(p.status)
-                            .arg(QString::fromLatin1(p.time))
+        expectedText += u"\"%1\";\"Schicht %2\";\"Eva\";\"%3\";\"%4\";\"%5\";\"\";\"%6\";\"%7\";\"%8\"\r\n"_s
+                            .arg(p.number).arg(p.number + 4900).arg(date, wageType, wageTypeNames.value(wageType))
+                            .arg(QString::fromLatin1(p.title)).arg(p.status).arg(QString::fromLatin1(p.time))
                             .toLatin1();
         if (p.status != 1)
             continue;  // the XML file carries the work, not the breaks
@@ -432,7 +452,8 @@ TEST_F(EndToEnd, TheWeekSwipedAtTheTerminalArrivesInBothPayrollFiles)
     expectedXml += u"</Tallwerk>\n"_s;
     EXPECT_EQ(fileText(u"Export.txt"_s).toStdString(), expectedText.toStdString());
     EXPECT_EQ(fileText(u"Export.xml"_s).toStdString(), expectedXml.toLatin1().toStdString());
-    EXPECT_TRUE(text.out.contains(u"30 Zeilen"_s)) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(u"32 Zeilen für 3 Mitarbeiter"_s)) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(u"Abwesenheit 16:00 h"_s)) << text.out.toStdString();
 
     // A period without components writes nothing and says so; a bad date is a bad call.
     const Result empty = tallwerk({u"--export-lohn"_s, u"01.04.2024"_s, u"30.04.2024"_s,
