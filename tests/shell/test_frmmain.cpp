@@ -1075,19 +1075,22 @@ TEST_F(MainWindow, ScriptImportRunsEveryLineAndChecksTheVersionAgain)
         QStringLiteral("INSERT INTO TARIF (TARIF_ID, TARIF_KURZ, TARIF_BEZ) VALUES (901, 'S1', 'Skript 1')"),
         QStringLiteral("%commit%"),
         QStringLiteral("INSERT INTO TARIF (TARIF_ID, TARIF_KURZ, TARIF_BEZ) VALUES (902, 'S2', 'Skript 2')"),
-        QStringLiteral("DROP PROCEDURE P_MITARBEITERKALENDER_MA"),
-        QStringLiteral("SET GENERATOR TallwerkVersion TO 39"),
+        QStringLiteral("ALTER TABLE MIKAL DROP MIKAL_FTGUT"),
+        QStringLiteral("ALTER TABLE ANWESABW DROP ANWABW_LAID"),
+        QStringLiteral("SET GENERATOR TallwerkVersion TO 42"),
     });
     EXPECT_TRUE(data().RunScriptImport(script)) << joined(t.msgs.texts());
     EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.errors());
     ASSERT_TRUE(data().IBDatabase.isOpen());
     EXPECT_EQ(tariffRows(901), 1);
     EXPECT_EQ(tariffRows(902), 1);
-    // The reconnect found version 39 and brought the database to the current version: the
-    // last step created the dropped procedure again.
-    EXPECT_EQ(data().IBDatabase.currentVersion(), 39);
+    // The reconnect found version 42 and brought the database to the current version: the
+    // last step added the dropped columns again.
+    EXPECT_EQ(data().IBDatabase.currentVersion(), 42);
     EXPECT_EQ(schemaVersion(), QString::number(TData::kVersionDatabase));
-    EXPECT_EQ(data().Sql.Ibcount(QStringLiteral("RDB$PROCEDURES"), QStringLiteral("WHERE RDB$PROCEDURE_NAME = 'P_MITARBEITERKALENDER_MA'")), 1);
+    EXPECT_EQ(data().Sql.Ibcount(QStringLiteral("RDB$RELATION_FIELDS"),
+                                 QStringLiteral("WHERE RDB$FIELD_NAME IN ('MIKAL_FTGUT', 'ANWABW_LAID')")),
+              2);
 }
 
 TEST_F(MainWindow, ScriptImportReportsTheFailingStatement)

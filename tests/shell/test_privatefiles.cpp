@@ -63,10 +63,12 @@ protected:
     ProcessResult tallwerk(const QStringList& args) { return station->run(QStringLiteral(TALLWERK_BINARY), args); }
     QString file(const QString& name) const { return QDir(station->home()).filePath(name); }
     // A booking of a personnel number nobody has: the sync puts it into the reject file.
-    void swipeOfNobody()
+    // A booking of an unknown badge; each at its own moment, since the reject file keeps a
+    // record once.
+    void swipeOfNobody(const QString& at)
     {
         const ProcessResult r = station->run(QStringLiteral(TALLWERK_TERMINAL_BINARY),
-                                             {u"swipe"_s, u"999"_s, u"kommt"_s, u"05.03.2024 08:00"_s});
+                                             {u"swipe"_s, u"999"_s, u"kommt"_s, u"05.03.2024 "_s + at});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
 
@@ -94,7 +96,7 @@ TEST_F(PrivateFiles, ANewFileIsTheOwnersOnlyAndAnExistingOneKeepsItsMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.swipe)
-            swipeOfNobody();
+            swipeOfNobody(u"08:00"_s);
         ProcessResult r = tallwerk(c.args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         ASSERT_TRUE(QFileInfo::exists(c.written));
@@ -104,7 +106,7 @@ TEST_F(PrivateFiles, ANewFileIsTheOwnersOnlyAndAnExistingOneKeepsItsMode)
         ASSERT_TRUE(QFile::setPermissions(c.written, kOpened));
         const qint64 sizeBefore = QFileInfo(c.written).size();
         if (c.swipe)
-            swipeOfNobody();
+            swipeOfNobody(u"08:05"_s);
         r = tallwerk(c.args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(modeOf(c.written), kOpened);

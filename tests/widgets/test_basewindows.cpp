@@ -960,7 +960,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"IntegerRefusesComma", TNumberEdit::Kind::Integer, 0, "1,5", "15"},
                       TypingCase{"IntegerRefusesLetters", TNumberEdit::Kind::Integer, 0, "a1b2", "12"},
                       TypingCase{"DecimalTakesOneComma", TNumberEdit::Kind::Decimal, 0, "1,2,5", "1,25"},
-                      TypingCase{"DecimalRefusesPoint", TNumberEdit::Kind::Decimal, 0, "1.5", "15"}),
+                      TypingCase{"DecimalTakesAPointAsItsMark", TNumberEdit::Kind::Decimal, 0, "1.5", "1.5"},
+                      TypingCase{"DecimalTakesOneMarkOfEitherKind", TNumberEdit::Kind::Decimal, 0, "1.2,5", "1.25"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NumberField, ValueFollowsTheText)
