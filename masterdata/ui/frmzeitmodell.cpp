@@ -309,8 +309,11 @@ QWidget* TFrmZeitmodell::buildDayPage()
     variable.addWide(f.check(QStringLiteral("TM_VARPAUSRUND"), QStringLiteral("Pause runden"), page));
 
     FieldRows other(QStringLiteral("Sonstige"), page);
-    other.add(QStringLiteral("Überstunden"), {time(QStringLiteral("TM_UEBERSTVON")), time(QStringLiteral("TM_UEBERSTBIS")),
-                                              minutes(QStringLiteral("TM_UEBERSTMAX"))});
+    // The evaluation reads the cap in whole hours.
+    other.add(QStringLiteral("Überstunden"),
+              {time(QStringLiteral("TM_UEBERSTVON")), time(QStringLiteral("TM_UEBERSTBIS")),
+               unit(QStringLiteral("max. [Std]"), page),
+               f.number(QStringLiteral("TM_UEBERSTMAX"), TNumberEdit::Kind::Integer, 0, 24, page)});
     other.add(QStringLiteral("Gleitzeit"), {time(QStringLiteral("TM_GLEIT1VON")), time(QStringLiteral("TM_GLEIT1BIS")),
                                             hours(QStringLiteral("TM_GLEIT1MAX"))});
     other.add(QStringLiteral("Karenzzone"), {time(QStringLiteral("TM_KARENZVON")), time(QStringLiteral("TM_KARENZBIS")),

@@ -156,6 +156,29 @@ TEST_F(TimeModelEditor, ATargetIsReadWithEitherDecimalMarkAndOneOutsideTheDayIsN
     EXPECT_DOUBLE_EQ(stored().toDouble(), 7.75);
 }
 
+// The field once took up to 1440 like the minute fields around it, while the evaluation reads
+// whole hours: "120" meant a cap of 120 hours.
+TEST_F(TimeModelEditor, TheDaysOvertimeCapIsTypedInWholeHours)
+{
+    t.exec(u"UPDATE WOCHENMOD SET WMOD_ISTAG = 1 WHERE WMOD_ID = 7"_s);
+    TFrmZeitmodell& w = open();
+    w.pages()->setCurrentIndex(1);
+    w.selectWeekday(1);
+    QStringList captions;
+    for (const QLabel* label : w.findChildren<QLabel*>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains(u"max. [Std]"_s)) << joined(captions);
+
+    typeInto(u"TM_UEBERSTMAX"_s, u"120"_s);
+    EXPECT_EQ(t.msgs.texts(), QStringList{u"Der eingegebene Wert liegt nicht im vorbestimmten Werteberech. "
+                                          "Geben Sie einen Wert im Bereich von 0 bis 24 ein."_s});
+    t.msgs.clear();
+    EXPECT_FALSE(w.Save());
+    typeInto(u"TM_UEBERSTMAX"_s, u"2"_s);
+    ASSERT_TRUE(w.Save()) << joined(t.msgs.texts());
+    EXPECT_EQ(t.rows(u"SELECT TM_UEBERSTMAX FROM TAGESMODELL WHERE WMOD_ID = 7 AND TM_WTAG = 1"_s).value(0).value(0).toInt(), 2);
+}
+
 TEST_F(TimeModelEditor, ShiftsAreAddedOnceAndOnlyLaterShiftsAreDeleted)
 {
     t.exec(u"UPDATE WOCHENMOD SET WMOD_ISTAG = 1 WHERE WMOD_ID = 7"_s);
