@@ -109,14 +109,6 @@ QString shortMoment(const QVariant& value)
     return value.isNull() ? QString() : value.toDateTime().toString(QStringLiteral("dd.MM.yy HH:mm"));
 }
 
-// A day the automatic go closed is marked, unlike a faulty booking, in black on orange.
-const QColor kAutoClosedBackground(255, 190, 110);
-
-QString autoClosedHint(TimeMs go)
-{
-    return QStringLiteral("automatisch geschlossen um %1").arg(tv::toDateTime(go).toString(QStringLiteral("HH:mm")));
-}
-
 } // namespace
 
 TFrmZeitdatenPruefen::TFrmZeitdatenPruefen(TData& data, const TUserData& user, QWidget* parent)
@@ -316,13 +308,13 @@ void TFrmZeitdatenPruefen::setUpGrids()
     m_bookingModel.setColumnText(QStringLiteral("ZS_ART"), [](int, const QVariant& v) { return BookingKindText(v.toInt()); });
     m_bookingModel.setColumnText(QStringLiteral("ZS_STAT"), [this](int row, const QVariant& v) {
         const QDate day = m_bookingModel.value(row, QStringLiteral("ZS_BUTIME")).toDate();
-        if (v.toInt() == 0 && m_autoClosed.contains(day))
-            return autoClosedHint(m_autoClosed.value(day));
+        if (v.toInt() == 0 && m_autoClosed.Contains(day))
+            return m_autoClosed.Hint(day);
         return BookingStatusText(v.toInt());
     });
     m_bookingModel.setRowRoles([this](int row, int role) -> QVariant {
         if (m_bookingModel.value(row, QStringLiteral("ZS_STAT")).toInt() < 1)
-            return autoClosedRole(m_bookingModel.value(row, QStringLiteral("ZS_BUTIME")).toDate(), role);
+            return m_autoClosed.Role(m_bookingModel.value(row, QStringLiteral("ZS_BUTIME")).toDate(), role);
         return TQueryGrid::faultyRowRole(role);
     });
 
@@ -363,7 +355,7 @@ void TFrmZeitdatenPruefen::setUpGrids()
     for (const QString& field : kCalendarMinuteFields)
         m_calendarModel.setColumnText(field, minutes, right);
     m_calendarModel.setRowRoles([this](int row, int role) {
-        return autoClosedRole(m_calendarModel.value(row, QStringLiteral("MIKAL_DATE")).toDate(), role);
+        return m_autoClosed.Role(m_calendarModel.value(row, QStringLiteral("MIKAL_DATE")).toDate(), role);
     });
     m_calendarModel.setColumnText(QStringLiteral("MIKAL_UIST"),
                                   [](int, const QVariant& v) { return v.toInt() == 1 ? QStringLiteral("X") : QString(); },
@@ -613,27 +605,12 @@ void TFrmZeitdatenPruefen::openForEmployee(TQuery& query, TQueryGrid* grid, cons
 // opened.
 void TFrmZeitdatenPruefen::readAutoClosedDays()
 {
-    m_autoClosed.clear();
+    m_autoClosed.Clear();
     const int employee = CurrentEmployeeId();
     if (employee == 0)
         return;
     m_preview.ReadBookings(employee, From(), To());
-    for (const TAutomatischGeschlossen& closed : m_preview.AutomaticallyClosed())
-        m_autoClosed.insert(closed.day, closed.go);
-}
-
-QVariant TFrmZeitdatenPruefen::autoClosedRole(const QDate& day, int role) const
-{
-    const auto it = m_autoClosed.constFind(day);
-    if (it == m_autoClosed.constEnd())
-        return {};
-    if (role == Qt::BackgroundRole)
-        return kAutoClosedBackground;
-    if (role == Qt::ForegroundRole)
-        return QColor(Qt::black);
-    if (role == Qt::ToolTipRole)
-        return autoClosedHint(it.value());
-    return {};
+    m_autoClosed.Take(m_preview.AutomaticallyClosed());
 }
 
 void TFrmZeitdatenPruefen::openBookings(int selectKey)
@@ -778,7 +755,7 @@ void TFrmZeitdatenPruefen::checkEmployees(const QList<int>& ids, const QString& 
         for (const TAutomatischGeschlossen& closed : m_run.Bookings().AutomaticallyClosed())
             autoClosed << QStringLiteral("%1: %2 %3").arg(m_data.Lookups.EmployeeName(id),
                                                           closed.day.toString(QStringLiteral("dd.MM.yyyy")),
-                                                          autoClosedHint(closed.go));
+                                                          TAutomatischGeschlosseneTage::HintAt(closed.go));
     });
     m_data.CommitWork(true);
     reopenAndReturnTo(current);

@@ -3,6 +3,7 @@
 #include "database/querymodel.h"
 #include "database/tquery.h"
 #include "engine/abrechenlauf.h"
+#include "engine/ui/automatischgeschlossen.h"
 #include "engine/zeitmodell.h"
 #include "reports/engine/reportdata.h"
 #include "widgets/baseform.h"
@@ -114,7 +115,6 @@ private:
     void openEmployeeDetails();
     void openBookings(int selectKey);
     void readAutoClosedDays();
-    QVariant autoClosedRole(const QDate& day, int role) const;
     void openComponents();
     void openCalendar();
     void openYearSums();
@@ -146,7 +146,7 @@ private:
     TAbrechenlauf m_run;
     TZeitmodell m_timelineModel;
     TZeitscheibe m_preview;  // the current employee's bookings as a check sees them
-    QHash<QDate, TimeMs> m_autoClosed;  // the current employee's days closed by the automatic go
+    TAutomatischGeschlosseneTage m_autoClosed;  // the current employee's days closed by the automatic go
     EditBookingFunction m_editBooking;
     QList<int> m_allIds;
     QSet<int> m_freshTabs;  // result tabs read for the current employee and period
