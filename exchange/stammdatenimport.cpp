@@ -547,9 +547,11 @@ const QStringList& LohnartImportFields()
 QString SexCode(const QString& text)
 {
     const QString upper = text.trimmed().toUpper();
-    return upper.startsWith(QLatin1Char('0')) || upper.startsWith(QLatin1Char('F')) || upper.startsWith(QLatin1Char('W'))
-               ? QStringLiteral("W")
-               : QStringLiteral("M");
+    if (upper.startsWith(QLatin1Char('0')) || upper.startsWith(QLatin1Char('F')) || upper.startsWith(QLatin1Char('W')))
+        return QStringLiteral("W");
+    if (upper.startsWith(QLatin1Char('D')))
+        return QStringLiteral("D");
+    return QStringLiteral("M");
 }
 
 QString MaritalCode(const QString& text)

@@ -310,6 +310,8 @@ TEST(ImportCodes, SexAndMaritalStatus)
         EXPECT_EQ(SexCode(QString::fromUtf8(w)), u"W"_s) << w;
     for (const char* m : {"männlich", "x", "", "M"})
         EXPECT_EQ(SexCode(QString::fromUtf8(m)), u"M"_s) << m;
+    for (const char* d : {"divers", "D", " Divers "})
+        EXPECT_EQ(SexCode(QString::fromUtf8(d)), u"D"_s) << d;
     struct Case { const char* text; const char* code; };
     for (const Case& c : {Case{"Verheiratet", "h"}, Case{"verwitwet", "w"}, Case{"ledig", "l"}, Case{"geschieden", "g"},
                           Case{"unbekannt", ""}, Case{"neu verheiratet", "h"}, Case{"", ""}})
