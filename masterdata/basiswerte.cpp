@@ -1,6 +1,7 @@
 #include "masterdata/basiswerte.h"
 
 #include "database/data.h"
+#include "database/databasecreation.h"
 #include "database/ibvaluelist.h"
 #include "database/messages.h"
 #include "database/sqlaccess.h"
@@ -67,5 +68,32 @@ bool ReadFeiertagLohnart(TSqlAccess& sql, int& wageTypeId)
     if (found > 0)
         wageTypeId = wageTypeIdOf(sql.Query().Value(0, 0).toString());
     sql.IBCloseSelect();
+    return true;
+}
+
+bool AnwenderUnset(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() || trimmed == TBaseSettings().Anwender;
+}
+
+bool AnwenderWanted(const TData& data)
+{
+    return CreatedThisRun(data) && AnwenderUnset(data.BaseSettings.Anwender);
+}
+
+bool StoreAnwender(TData& data, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        messages().error(QStringLiteral("Bitte geben Sie den Namen Ihrer Firma ein."));
+        return false;
+    }
+    if (trimmed.size() > kAnwenderMaxLength) {
+        messages().error(QStringLiteral("Der Firmenname darf höchstens %1 Zeichen lang sein.").arg(kAnwenderMaxLength));
+        return false;
+    }
+    data.BaseSettings.Anwender = trimmed;
+    data.WriteBaseSettings();
     return true;
 }
