@@ -3,6 +3,7 @@
 #include "database/data.h"
 #include "database/databasecreation.h"
 #include "database/ibvaluelist.h"
+#include "database/latin1.h"
 #include "database/messages.h"
 #include "database/sqlaccess.h"
 
@@ -91,6 +92,11 @@ bool StoreAnwender(TData& data, const QString& name)
     }
     if (trimmed.size() > kAnwenderMaxLength) {
         messages().error(QStringLiteral("Der Firmenname darf höchstens %1 Zeichen lang sein.").arg(kAnwenderMaxLength));
+        return false;
+    }
+    // The name is stored with approvals in the database, which holds ISO 8859-1 only.
+    if (const QChar foreign = db::firstNonLatin1(trimmed); !foreign.isNull()) {
+        messages().error(QStringLiteral("Das Zeichen \"%1\" kann im Firmennamen nicht gespeichert werden.").arg(foreign));
         return false;
     }
     data.BaseSettings.Anwender = trimmed;

@@ -44,6 +44,7 @@ bool AnwenderUnset(const QString& name);
 // The windowed start asks for the firm's name when it created the database itself and the
 // name is still unset.
 bool AnwenderWanted(const TData& data);
-// Stores the firm's name (trimmed) in the data module and the settings file. An empty or too
-// long name is refused with a message, and nothing is stored.
+// Stores the firm's name (trimmed) in the data module and the settings file. A name that is
+// empty, too long or holds a character outside ISO 8859-1 is refused with a message, and
+// nothing is stored.
 bool StoreAnwender(TData& data, const QString& name);

@@ -1159,6 +1159,8 @@ TEST_F(MainWindow, TheStartThatCreatedTheDatabaseAsksForTheFirmName)
         {"answered", true, "NoName", {QStringLiteral("  Tischlerei Holz & Söhne ")}, 1, QStringLiteral("Tischlerei Holz & Söhne"), 0},
         {"an empty answer is asked again", true, "NoName", {QString(), QStringLiteral("Muster KG")}, 2, QStringLiteral("Muster KG"), 1},
         {"a name too long is asked again", true, "", {QString(61, u'x'), QString(60, u'y')}, 2, QString(60, u'y'), 1},
+        {"a character the database cannot hold", true, "NoName", {QStringLiteral("Müller € Co"), QStringLiteral("Müller Co")}, 2,
+         QStringLiteral("Müller Co"), 1},
         {"declined", true, "NoName", {std::nullopt}, 1, QStringLiteral("NoName"), 0},
         {"a name already set", true, "Alte Firma", {}, 0, QStringLiteral("Alte Firma"), 0},
         {"an existing database", false, "NoName", {}, 0, QStringLiteral("NoName"), 0},
