@@ -1,4 +1,5 @@
 #include "database/data.h"
+#include "database/databasecreation.h"
 
 #include "database/dberror.h"
 #include "database/fbstatement.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 #include <QTextStream>
 
@@ -53,6 +55,13 @@ QHash<const TData*, QString>& startFailures()
 {
     static QHash<const TData*, QString> failures;
     return failures;
+}
+
+// The data modules whose open database was created by their own connect (CreatedThisRun).
+QSet<const TData*>& createdDatabases()
+{
+    static QSet<const TData*> created;
+    return created;
 }
 
 QString databaseNamed(const TData& data)
@@ -147,6 +156,7 @@ TData::~TData()
 {
     Disconnect();
     startFailures().remove(this);
+    createdDatabases().remove(this);
 }
 
 void TData::ConfigureConnection(TMeboIB_Connection& connection, db::FbTransaction& trDef)
@@ -322,6 +332,7 @@ bool TData::Connect()
     }
     m_lastAttemptFailed = false;
     startFailures().remove(this);
+    createdDatabases().remove(this);
     return IBDatabaseAfterConnect();
 }
 
@@ -404,7 +415,10 @@ bool TData::createDatabaseFile()
                          + e.message().section(QLatin1Char('\n'), -1).trimmed().remove(QRegularExpression(QStringLiteral("^-"))));
         return false;
     }
-    return IBDatabaseAfterConnect();
+    if (!IBDatabaseAfterConnect())
+        return false;
+    createdDatabases().insert(this);
+    return true;
 }
 
 bool TData::ConnectInteractive()
@@ -571,4 +585,9 @@ void TData::FilterEmployeeQuery(TQuery& query, const BoxSelection& tariff, const
         messages().error(e.message());
         query.Close();
     }
+}
+
+bool CreatedThisRun(const TData& data)
+{
+    return createdDatabases().contains(&data);
 }

@@ -19,6 +19,19 @@ void writeErr(const QString& prefix, const QString& text)
     err << prefix << text << Qt::endl;
 }
 
+// Each line says what it is; a message with buttons is a question only when it asks one
+// (an error that offers "Wiederholen" is still an error).
+QString labelOf(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Information: return QStringLiteral("Hinweis: ");
+    case MsgKind::Warning: return QStringLiteral("Warnung: ");
+    case MsgKind::Error: return QStringLiteral("Fehler: ");
+    case MsgKind::Confirmation: break;
+    }
+    return QStringLiteral("Frage: ");
+}
+
 } // namespace
 
 IMessages& messages()
@@ -31,20 +44,20 @@ void installMessages(IMessages* impl)
     g_installed = impl;
 }
 
-void CommandLineMessages::info(const QString& text) { writeErr(QStringLiteral("Information: "), text); }
-void CommandLineMessages::warning(const QString& text) { writeErr(QStringLiteral("Warnung: "), text); }
-void CommandLineMessages::error(const QString& text) { writeErr(QStringLiteral("Fehler: "), text); }
+void CommandLineMessages::info(const QString& text) { writeErr(labelOf(MsgKind::Information), text); }
+void CommandLineMessages::warning(const QString& text) { writeErr(labelOf(MsgKind::Warning), text); }
+void CommandLineMessages::error(const QString& text) { writeErr(labelOf(MsgKind::Error), text); }
 
 void CommandLineMessages::errorDetails(const QString& text, const QString& details)
 {
-    writeErr(QStringLiteral("Fehler: "), text);
+    writeErr(labelOf(MsgKind::Error), text);
     if (!details.isEmpty())
         writeErr(QStringLiteral("Details: "), details);
 }
 
-MsgButton CommandLineMessages::confirm(const QString& text, MsgButtons, MsgButton safeDefault, MsgKind)
+MsgButton CommandLineMessages::confirm(const QString& text, MsgButtons, MsgButton safeDefault, MsgKind kind)
 {
-    writeErr(QStringLiteral("Frage: "), text);
+    writeErr(labelOf(kind), text);
     return safeDefault;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/stammdatenimport.h"
 
 #include "database/columnlength.h"
+#include "database/countedtext.h"
 #include "database/data.h"
 #include "database/formatting.h"
 #include "database/latin1.h"
@@ -217,7 +218,7 @@ public:
         if (number == 0)
             return skip(prefix + QStringLiteral("keine PersNr oder falsch, ") + kSkipped, Colour::Red);
         if (v.value(Name).isEmpty())
-            return skip(prefix + QStringLiteral("keine Name, ") + kSkipped, Colour::Red);
+            return skip(prefix + QStringLiteral("kein Name, ") + kSkipped, Colour::Red);
         if (v.value(Eintritt).isEmpty())
             return skip(prefix + QStringLiteral("kein Eintrittsdatum - ") + kSkipped, Colour::Red);
         const Existing found = m_known.value(number);
@@ -228,9 +229,9 @@ public:
             const bool sameName =
                 found.name == values.name && (!given(Vorname) || found.firstName == values.firstName);
             const bool replace =
-                sameName ? mayReplace(m_sameName, prefix, QStringLiteral("Der Mitarbeiter ist schon existiert."), QString())
+                sameName ? mayReplace(m_sameName, prefix, QStringLiteral("Der Mitarbeiter existiert schon."), QString())
                          : mayReplace(m_otherName, prefix,
-                                      QStringLiteral("Ein Mitarbeiter mit gleichem Nummer ist bereits vorhanden."),
+                                      QStringLiteral("Ein Mitarbeiter mit gleicher Nummer ist bereits vorhanden."),
                                       found.name + QStringLiteral(", ") + found.firstName);
             if (!replace)
                 return;
@@ -484,7 +485,8 @@ private:
 
 // Runs the rows with progress and cancel; the summary at the end.
 template <class Row>
-TImportResult runRows(Importer& importer, ICsvRows& rows, const Row& row, const QString& summary)
+// `one` and `many` name what was imported, as CountedText() takes them.
+TImportResult runRows(Importer& importer, ICsvRows& rows, const Row& row, const QString& one, const QString& many)
 {
     IImportLog& log = importer.m_log;
     const int count = rows.count();
@@ -503,10 +505,11 @@ TImportResult runRows(Importer& importer, ICsvRows& rows, const Row& row, const 
     log.SetProgress(count);
     const TImportResult& result = importer.m_result;
     log.AddLine(QString());
-    log.AddLine(summary.arg(result.imported));
+    log.AddLine(CountedText(result.imported, one, many));
     log.AddLine(QStringLiteral("Davon %1 neu angelegt und %2 aktualisiert.").arg(result.created).arg(result.updated));
     if (result.skipped > 0)
-        log.AddLine(QStringLiteral("%1 Zeilen wurden nicht importiert.").arg(result.skipped));
+        log.AddLine(CountedText(result.skipped, QStringLiteral("1 Zeile wurde nicht importiert."),
+                                QStringLiteral("%1 Zeilen wurden nicht importiert.")));
     if (result.stopped)
         log.AddLine(QStringLiteral("Der Import wurde abgebrochen; die Zeilen davor sind gespeichert."), Colour::Red);
     return result;
@@ -547,9 +550,11 @@ const QStringList& LohnartImportFields()
 QString SexCode(const QString& text)
 {
     const QString upper = text.trimmed().toUpper();
-    return upper.startsWith(QLatin1Char('0')) || upper.startsWith(QLatin1Char('F')) || upper.startsWith(QLatin1Char('W'))
-               ? QStringLiteral("W")
-               : QStringLiteral("M");
+    if (upper.startsWith(QLatin1Char('0')) || upper.startsWith(QLatin1Char('F')) || upper.startsWith(QLatin1Char('W')))
+        return QStringLiteral("W");
+    if (upper.startsWith(QLatin1Char('D')))
+        return QStringLiteral("D");
+    return QStringLiteral("M");
 }
 
 QString MaritalCode(const QString& text)
@@ -597,7 +602,7 @@ TImportResult ImportPersonal(TData& data, const TCsvMapping& mapping, ICsvRows& 
     }
     PersonalImporter importer(data, mapping, log, today);
     return runRows(importer, rows, [&](const QStringList& v) { importer.row(v); },
-                   QStringLiteral("%1 Mitarbeiter wurde importiert."));
+                   QStringLiteral("1 Mitarbeiter wurde importiert."), QStringLiteral("%1 Mitarbeiter wurden importiert."));
 }
 
 TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, ICsvRows& rows, IImportLog& log)
@@ -623,9 +628,9 @@ TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, ICsvRows&
             findBy(data.Sql, QStringLiteral("SELECT LA_ID, LA_NR, LA_NAME FROM LOHNARTEN WHERE LA_NR = ?"), number);
         if (found.id != 0) {
             const bool sameName = found.name == QString::number(number) && found.firstName == name;
-            const bool replace = sameName ? importer.mayReplace(same, prefix, QStringLiteral("Die Lohnart ist schon existiert."), {})
+            const bool replace = sameName ? importer.mayReplace(same, prefix, QStringLiteral("Die Lohnart existiert schon."), {})
                                           : importer.mayReplace(other, prefix,
-                                                                QStringLiteral("Eine Lohnart mit gleichem Nummer ist bereits vorhanden."),
+                                                                QStringLiteral("Eine Lohnart mit gleicher Nummer ist bereits vorhanden."),
                                                                 found.name + QStringLiteral(", ") + found.firstName);
             if (!replace)
                 return;
@@ -644,5 +649,6 @@ TImportResult ImportLohnarten(TData& data, const TCsvMapping& mapping, ICsvRows&
             return data.Sql.LastOk();
         });
     };
-    return runRows(importer, rows, row, QStringLiteral("%1 Lohnarten wurde importiert."));
+    return runRows(importer, rows, row, QStringLiteral("1 Lohnart wurde importiert."),
+                   QStringLiteral("%1 Lohnarten wurden importiert."));
 }

@@ -26,7 +26,7 @@ struct TImportResult
     bool stopped = false;  // a required field unmapped, "Abbrechen" in a question or the log
 };
 
-// "W" for a Geschlecht beginning with 0, F or W, else "M".
+// "W" for a Geschlecht beginning with 0, F or W, "D" (divers) for one beginning with D, else "M".
 QString SexCode(const QString& text);
 // "g", "h", "l", "w" by the first letter, else "h" or "w" for a text containing VERH or
 // VERW, else empty.

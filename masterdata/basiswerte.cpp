@@ -1,7 +1,9 @@
 #include "masterdata/basiswerte.h"
 
 #include "database/data.h"
+#include "database/databasecreation.h"
 #include "database/ibvaluelist.h"
+#include "database/latin1.h"
 #include "database/messages.h"
 #include "database/sqlaccess.h"
 
@@ -67,5 +69,37 @@ bool ReadFeiertagLohnart(TSqlAccess& sql, int& wageTypeId)
     if (found > 0)
         wageTypeId = wageTypeIdOf(sql.Query().Value(0, 0).toString());
     sql.IBCloseSelect();
+    return true;
+}
+
+bool AnwenderUnset(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() || trimmed == TBaseSettings().Anwender;
+}
+
+bool AnwenderWanted(const TData& data)
+{
+    return CreatedThisRun(data) && AnwenderUnset(data.BaseSettings.Anwender);
+}
+
+bool StoreAnwender(TData& data, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        messages().error(QStringLiteral("Bitte geben Sie den Namen Ihrer Firma ein."));
+        return false;
+    }
+    if (trimmed.size() > kAnwenderMaxLength) {
+        messages().error(QStringLiteral("Der Firmenname darf höchstens %1 Zeichen lang sein.").arg(kAnwenderMaxLength));
+        return false;
+    }
+    // The name is stored with approvals in the database, which holds ISO 8859-1 only.
+    if (const QChar foreign = db::firstNonLatin1(trimmed); !foreign.isNull()) {
+        messages().error(QStringLiteral("Das Zeichen \"%1\" kann im Firmennamen nicht gespeichert werden.").arg(foreign));
+        return false;
+    }
+    data.BaseSettings.Anwender = trimmed;
+    data.WriteBaseSettings();
     return true;
 }

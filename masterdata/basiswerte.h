@@ -35,3 +35,16 @@ bool WriteBasisWerte(TData& data, const TBasisWerte& values);
 // statements, so that an export sees it in its own transaction. False after a reported
 // error.
 bool ReadFeiertagLohnart(TSqlAccess& sql, int& wageTypeId);
+
+// The firm's name ("Anwenderbezeichnung", the base value Anwender) stands on every printout and
+// as the approver of overtime when nobody is logged in. At most this many characters.
+constexpr int kAnwenderMaxLength = 60;
+// True while the firm's name is empty or still the placeholder of a new installation.
+bool AnwenderUnset(const QString& name);
+// The windowed start asks for the firm's name when it created the database itself and the
+// name is still unset.
+bool AnwenderWanted(const TData& data);
+// Stores the firm's name (trimmed) in the data module and the settings file. A name that is
+// empty, too long or holds a character outside ISO 8859-1 is refused with a message, and
+// nothing is stored.
+bool StoreAnwender(TData& data, const QString& name);

@@ -188,7 +188,7 @@ TZuschlagPruefung CheckZuschlagRegel(const TZuschlagRegel& regel)
         return {Field::Prozent, QStringLiteral("Prozent muß immer einen Wert > 0 haben! "), false};
     if (regel.dauerBis.value_or(0) < regel.dauerVon.value_or(0))
         // The message boxes have no title of their own: the box's title leads its text.
-        return {Field::DauerBis, QStringLiteral("ACHTUNG !\rFür die Arbeitsdauer wurde keier richtige Werte eingegeben !"),
+        return {Field::DauerBis, QStringLiteral("ACHTUNG !\rFür die Arbeitsdauer wurden keine richtigen Werte eingegeben !"),
                 false};
     return {};
 }

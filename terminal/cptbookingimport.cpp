@@ -1,5 +1,6 @@
 #include "terminal/cptbookingimport.h"
 
+#include "database/countedtext.h"
 #include "database/data.h"
 #include "database/messages.h"
 #include "engine/buchen.h"
@@ -165,7 +166,9 @@ void TCptBookingImport::keepRejects()
                              .arg(m_rejects.Path(), error));
         throw TCptStepFailed(TCptStepFailed::Reason::File);
     }
-    m_run.Line(QStringLiteral("%1 abgewiesene Sätze sind in \"%2\" gesichert.").arg(count).arg(m_rejects.Path()),
+    m_run.Line(CountedText(count, QStringLiteral("1 abgewiesener Satz ist in \"%2\" gesichert."),
+                           QStringLiteral("%1 abgewiesene Sätze sind in \"%2\" gesichert."))
+                   .arg(m_rejects.Path()),
                TCptLogColour::Red);
 }
 

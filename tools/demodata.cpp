@@ -6,6 +6,7 @@
 #include "database/messages.h"
 #include "database/timevalue.h"
 #include "engine/feiertagtabelle.h"
+#include "masterdata/basiswerte.h"
 
 #include <QTime>
 #include <algorithm>
@@ -602,7 +603,7 @@ DemoSummary GenerateDemoData(TData& data, const DemoOptions& options)
         const QList<QDate> days = workingDays(tr, summary.first, summary.last);
         summary.workingDays = static_cast<int>(days.size());
         generateEmployees(tr, master, options, days, summary);
-        summary.ok = true;
+        summary.ok = !AnwenderUnset(data.BaseSettings.Anwender) || StoreAnwender(data, QString::fromUtf16(kDemoFirmName));
     } catch (const db::DbError& e) {
         tr.rollback();
         messages().error(u"Fehler beim Erzeugen der Demo-Daten\n"_s + e.message());

@@ -61,10 +61,13 @@ inline constexpr char16_t kDemoModelNormal[] = u"Normal";
 inline constexpr char16_t kDemoModelShift[] = u"Schicht";
 // Personnel number of the first employee.
 inline constexpr int kDemoFirstPersonnelNumber = 1001;
+// The invented firm whose name the printouts show when no name was set before.
+inline constexpr char16_t kDemoFirmName[] = u"Feinwerk Lindenau GmbH";
 
 // Fills a database that holds no employees yet: week models "Normal" and "Schicht", the
 // holiday years of options.state (the month's year, and the next one for a December),
 // wage types, cost centres, groups, tariffs, the employees with one badge each and their
-// bookings of the month, one transaction per employee. Database errors are reported
+// bookings of the month, one transaction per employee; the firm's name kDemoFirmName when
+// the installation has none yet (a name already set stays). Database errors are reported
 // through messages() and end the generation with ok false.
 DemoSummary GenerateDemoData(TData& data, const DemoOptions& options);

@@ -211,13 +211,17 @@ TEditableGrid::~TEditableGrid()
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void TEditableGrid::fitColumns()
+int TEditableGrid::fitColumns()
 {
     const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    int total = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int headingWidth = metrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 16;
-        setColumnWidth(c, std::max(m_model->columnWidth(c), headingWidth));
+        const int width = std::max(m_model->columnWidth(c), headingWidth);
+        setColumnWidth(c, width);
+        total += width;
     }
+    return total;
 }
 
 int TEditableGrid::currentRow() const

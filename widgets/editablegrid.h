@@ -20,8 +20,9 @@ public:
     ~TEditableGrid() override;
 
     TEditableRowModel* rowModel() const { return m_model; }
-    // The columns at the model's widths, widened where a heading needs more.
-    void fitColumns();
+    // The columns at the model's widths, widened where a heading needs more. Returns their
+    // total width.
+    int fitColumns();
     // The row of the current index; -1 when none.
     int currentRow() const;
 

@@ -48,6 +48,7 @@ TFrmBasisWerte::TFrmBasisWerte(TData& data, QWidget* parent)
     m_deduction = numberField(box, "PAUSCHALAB");
     m_user = new QLineEdit(box);
     m_user->setObjectName(QStringLiteral("ANWENDER"));
+    m_user->setMaxLength(kAnwenderMaxLength);
     m_surcharge = new QCheckBox(QStringLiteral("Zuschlagsberechnung"), box);
     m_wageType = new QCheckBox(QStringLiteral("Lohnart bei \"Auftrag Beginn\" erzwingen"), box);
     m_holidayWageType = new QComboBox(box);

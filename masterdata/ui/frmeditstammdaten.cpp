@@ -50,6 +50,8 @@ TFrmEditStammdaten::TFrmEditStammdaten(TData& data, TUserData& currentUser, QWid
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Row numbers mean nothing to the clerk, and their column would grow with the rows.
+    m_grid->verticalHeader()->hide();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -208,9 +210,10 @@ TStammdatenContext TFrmEditStammdaten::context()
 
 void TFrmEditStammdaten::openList()
 {
+    int columnsWidth = 0;
     if (m_rows) {
         m_rows->open();
-        m_editGrid->fitColumns();
+        columnsWidth = m_editGrid->fitColumns();
     } else {
         try {
             m_data.BeginWork();
@@ -219,13 +222,26 @@ void TFrmEditStammdaten::openList()
             messages().error(e.message());
         }
         m_model.setQuery(&m_query);
-        for (int c = 0; c < m_model.columnCount(); ++c)
-            m_grid->setColumnWidth(c, listColumnWidth(c));
+        for (int c = 0; c < m_model.columnCount(); ++c) {
+            const int width = listColumnWidth(c);
+            m_grid->setColumnWidth(c, width);
+            columnsWidth += width;
+        }
     }
+    widenToColumns(columnsWidth);
     if (m_grid->model()->rowCount() > 0 && !m_grid->currentIndex().isValid())
         selectRow(0);
     if (m_panel)
         m_panel->listChanged();
+}
+
+void TFrmEditStammdaten::widenToColumns(int columnsWidth)
+{
+    // The grid fills the window's width; around its columns lie its frame and, once the rows
+    // outgrow the height, the vertical scroll bar, which is reserved from the start.
+    const int wanted = columnsWidth + 2 * m_grid->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 // The column's width, widened where its heading or a text needs more.

@@ -74,6 +74,9 @@ private:
     void setUpPanel();
     void applyRights();
     void openList();
+    // Widens the window where its columns grew beyond it (a longer text, a wider heading), so
+    // that none is cut off; never narrower than it is.
+    void widenToColumns(int columnsWidth);
     void closeList();
     void commitList();
     int listColumnWidth(int column) const;

@@ -16,7 +16,7 @@ namespace {
 const char kNotice[] =
     "Sie sollten einen Mitarbeiter nur löschen, wenn es sich um eine fehlerhafte Eingabe handelt.\n\n"
     "War der Mitarbeiter beschäftigt, so sollte der Vorgang  \"ausgeschieden\" verwendet werden.\n\n"
-    "MIt diesem Modul wird der Mitarbeiter und seine Bezüge gelöscht.";
+    "Mit diesem Modul wird der Mitarbeiter und seine Bezüge gelöscht.";
 
 // A value shown in a sunken frame, with one blank before and after it.
 QLabel* valueLabel(const QString& name, QWidget* parent)

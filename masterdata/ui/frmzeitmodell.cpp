@@ -129,10 +129,16 @@ TFrmZeitmodell::TFrmZeitmodell(TData& data, QWidget* parent)
     });
     connect(m_dayFields, &TRowFields::edited, this, [this] { updatePreview(); });
     askShiftNumber = [this](int proposal) {
-        bool ok = false;
-        const int number = QInputDialog::getInt(this, QStringLiteral("Anlegen neue Schicht"), QStringLiteral("Schichtnr"),
-                                                proposal, -999, 999, 1, &ok);
-        return ok ? number : 0;
+        // The box's own buttons in German even where Qt's German catalogue is missing.
+        QInputDialog box(this);
+        box.setWindowTitle(QStringLiteral("Anlegen neue Schicht"));
+        box.setLabelText(QStringLiteral("Schichtnr"));
+        box.setInputMode(QInputDialog::IntInput);
+        box.setIntRange(-999, 999);
+        box.setIntValue(proposal);
+        box.setOkButtonText(QStringLiteral("OK"));
+        box.setCancelButtonText(QStringLiteral("Abbrechen"));
+        return box.exec() == QDialog::Accepted ? box.intValue() : 0;
     };
     resize(1000, 860);
 }

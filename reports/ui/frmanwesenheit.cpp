@@ -140,7 +140,7 @@ QWidget* TFrmAnwesenheit::buildControls()
     auto* right = new QWidget(central);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(new QLabel(QStringLiteral("Zeibuchungen"), right));
+    rightLayout->addWidget(new QLabel(QStringLiteral("Zeitbuchungen"), right));
     rightLayout->addWidget(m_bookingGrid, 1);
     auto* split = new QSplitter(central);
     split->addWidget(left);

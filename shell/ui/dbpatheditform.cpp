@@ -45,7 +45,7 @@ TDBPathEditForm::TDBPathEditForm(TData& data, const QString& caption, QWidget* p
     pathLabel->setBuddy(m_database);
     form->addRow(pathLabel, pathRow);
 
-    m_local = new QRadioButton(QStringLiteral("&Local"), group);
+    m_local = new QRadioButton(QStringLiteral("&Lokal"), group);
     m_external = new QRadioButton(QStringLiteral("E&xtern"), group);
     auto* kindRow = new QHBoxLayout;
     kindRow->addWidget(m_local);
@@ -59,7 +59,7 @@ TDBPathEditForm::TDBPathEditForm(TData& data, const QString& caption, QWidget* p
     m_protocol = new QComboBox(group);
     m_protocol->setObjectName(QStringLiteral("Protocol"));
     m_protocol->addItems({kTcp, kNamedPipe, kSpx});
-    form->addRow(QStringLiteral("&Protocoll:"), m_protocol);
+    form->addRow(QStringLiteral("&Protokoll:"), m_protocol);
 
     m_test = new QPushButton(QStringLiteral("&Test"), group);
     form->addRow(QString(), m_test);

@@ -120,7 +120,7 @@ bool TFormSicherungBase::validate()
 TFormBackup::TFormBackup(TData& data, QWidget* parent)
     : TFormSicherungBase(QStringLiteral("TFormBackup"), data, QStringLiteral("Datensicherung"),
                          QStringLiteral("Führen Sie die Datensicherung in regelmäßigen Abständen durch. Sie können die "
-                                        "Datensicherung auch wähend des laufenden Betriebes (wenn noch andere Benutzer "
+                                        "Datensicherung auch während des laufenden Betriebes (wenn noch andere Benutzer "
                                         "arbeiten) durchführen."),
                          parent)
 {
@@ -170,8 +170,8 @@ bool TFormBackup::run(const QString& fileName, QStringList& log)
 
 TFormRestore::TFormRestore(TData& data, QWidget* parent)
     : TFormSicherungBase(QStringLiteral("TFormRestore"), data, QStringLiteral("Datenrücksicherung"),
-                         QStringLiteral("Hiermit wird der aktuelle durch einen älteren Datenbestand komplett über- "
-                                        "schrieben."),
+                         QStringLiteral("Hiermit wird der aktuelle durch einen älteren Datenbestand komplett "
+                                        "überschrieben."),
                          parent)
 {
     setHelpTopic(QStringLiteral("Datenruecksicherung.htm"));

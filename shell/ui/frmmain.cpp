@@ -16,6 +16,7 @@
 #include "exchange/ui/frmexport2mebolohn.h"
 #include "exchange/ui/frmexportlohn.h"
 #include "exchange/ui/importactions.h"
+#include "masterdata/basiswerte.h"
 #include "masterdata/neuermitarbeiter.h"
 #include "masterdata/ui/frmeditmitarb.h"
 #include "masterdata/ui/frmmadelete.h"
@@ -48,8 +49,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,6 +85,24 @@ const struct { const char* action; char code; } kMasterTables[] = {
     {"actTarife", 'T'},  {"actZuschlaege", 'U'},    {"actZeitkonten", 'Z'},    {"actKostenstellen", 'K'},
     {"actGruppen", 'G'}, {"actAbwesenheiten", 'A'}, {"actAnwesenheiten", 'X'}, {"actLohnarten", 'L'},
 };
+// The input box for the firm's name, limited to what the base value holds.
+std::optional<QString> askFirmNameInBox(QWidget* parent)
+{
+    QInputDialog box(parent);
+    box.setWindowTitle(QStringLiteral("Firmenname"));
+    box.setLabelText(QStringLiteral("Die Datenbank wurde neu angelegt. Bitte geben Sie den Namen Ihrer Firma ein.\n"
+                                    "Er steht auf den Ausdrucken und als Genehmiger von Überstunden; unter Extra, "
+                                    "Basiswerte (Anwenderbezeichnung) können Sie ihn später ändern."));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Später"));
+    if (auto* field = box.findChild<QLineEdit*>())
+        field->setMaxLength(kAnwenderMaxLength);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(TData& data, QWidget* parent)
@@ -117,6 +138,7 @@ TFrmMain::TFrmMain(TData& data, QWidget* parent)
     createStatusBar();
     connectActions();
 
+    askFirmName = [this] { return askFirmNameInBox(this); };
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(1000);
     connect(&m_searchTimer, &QTimer::timeout, this, [this] { m_searchText.clear(); });
@@ -337,10 +359,23 @@ bool TFrmMain::StartSequence()
     OfferReportUpdate(m_data, QDir(ProgramFolder()).filePath(QStringLiteral("Update")), this);
     if (!Login())
         return false;
+    askForFirmNameIfNew();
     ShowEmployeeList(true);
     registerProgram();
     buildProgramMenu();
     return true;
+}
+
+void TFrmMain::askForFirmNameIfNew()
+{
+    if (!askFirmName || !AnwenderWanted(m_data))
+        return;
+    // A name refused (empty, too long) is asked again; declining keeps the placeholder.
+    for (;;) {
+        const std::optional<QString> name = askFirmName();
+        if (!name || StoreAnwender(m_data, *name))
+            return;
+    }
 }
 
 bool TFrmMain::Login()

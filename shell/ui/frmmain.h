@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -64,6 +66,10 @@ public:
     // Exit code for the program when the window closes.
     int exitCode() const { return m_exitCode; }
 
+    // Asks for the firm's name after the start created the database; nullopt when the clerk
+    // declines. An input box unless replaced (tests answer without a window).
+    std::function<std::optional<QString>()> askFirmName;
+
 signals:
     // The program should end with this exit code (login cancelled after a change of database).
     void endProgram(int exitCode);
@@ -73,6 +79,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asks for the firm's name until a valid one is stored or the clerk declines; only when
+    // this start created the database and the name is still unset.
+    void askForFirmNameIfNew();
     void createActions();
     void createMenus();
     void createStatusBar();

@@ -96,7 +96,7 @@ TEST_F(PersonnelImport, NewEmployeesComeWithAddressVacationAndABadgeAndABadRowIs
     EXPECT_TRUE(log.lines.contains(u"12a, Falsch, Fritz - keine PersNr oder falsch, übergegangen!"_s));
     EXPECT_TRUE(log.lines.contains(u"14, Ohne, Datum - kein Eintrittsdatum - übergegangen!"_s));
     EXPECT_TRUE(log.lines.contains(u"0, Null, Nummer - keine PersNr oder falsch, übergegangen!"_s));
-    EXPECT_TRUE(log.lines.contains(u"2 Mitarbeiter wurde importiert."_s));
+    EXPECT_TRUE(log.lines.contains(u"2 Mitarbeiter wurden importiert."_s));
     EXPECT_TRUE(log.lines.contains(u"Davon 2 neu angelegt und 0 aktualisiert."_s));
     const int mueller = idOf(12);
     EXPECT_EQ(t.rows(u"SELECT ADR_NAME1, ADR_NAME2, ADR_STRASSE, ADR_HAUSNR, ADR_PLZ, ADR_ORT FROM ADRESSEN WHERE ADR_MANR = ?"_s,
@@ -129,10 +129,10 @@ TEST_F(PersonnelImport, AReimportAsksOnceWithYesToAllAndLeavesALeaverAsHeIs)
     EXPECT_EQ(r.skipped, 1);
     EXPECT_TRUE(log.lines.contains(u"Davon 0 neu angelegt und 2 aktualisiert."_s));
     ASSERT_EQ(t.msgs.entries().size(), 2) << t.msgs.texts().join(u" | "_s).toStdString();
-    EXPECT_EQ(t.msgs.entries()[0].text, u"12, Müller, Jürgen - \rDer Mitarbeiter ist schon existiert.\rMöchten Sie ersetzen?"_s);
+    EXPECT_EQ(t.msgs.entries()[0].text, u"12, Müller, Jürgen - \rDer Mitarbeiter existiert schon.\rMöchten Sie ersetzen?"_s);
     EXPECT_EQ(t.msgs.entries()[1].text,
-              u"14, Groß, Björn - \rEin Mitarbeiter mit gleichem Nummer ist bereits vorhanden.\rKlein, Björn\rMöchten Sie ersetzen?"_s);
-    EXPECT_TRUE(log.lines.contains(u"14, Groß, Björn - Ein Mitarbeiter mit gleichem Nummer ist bereits vorhanden. - übergegangen!"_s));
+              u"14, Groß, Björn - \rEin Mitarbeiter mit gleicher Nummer ist bereits vorhanden.\rKlein, Björn\rMöchten Sie ersetzen?"_s);
+    EXPECT_TRUE(log.lines.contains(u"14, Groß, Björn - Ein Mitarbeiter mit gleicher Nummer ist bereits vorhanden. - übergegangen!"_s));
     EXPECT_EQ(t.rows(u"SELECT COUNT(*) FROM MITARBEITER"_s)[0][0].toInt(), 3) << "nobody doubled";
     EXPECT_EQ(t.rows(u"SELECT MA_AUSGESCHIE, MA_AUSTDAT, MA_RELIGION FROM MITARBEITER WHERE MA_NR = 13"_s),
               (QList<QVariantList>{{1, QDate(2026, 1, 31), u"rk"_s}}))
@@ -231,7 +231,7 @@ TEST_F(PersonnelImport, AReimportChangesOnlyTheFieldsItsFileBrings)
         const TImportResult r = importFile(header + u"\n"_s + row + u"\n"_s);
         EXPECT_EQ(r.updated, 1);
         ASSERT_EQ(t.msgs.entries().size(), 1);
-        EXPECT_EQ(t.msgs.entries()[0].text.contains(u"Der Mitarbeiter ist schon existiert."_s), c.field != u"Vorname"_s)
+        EXPECT_EQ(t.msgs.entries()[0].text.contains(u"Der Mitarbeiter existiert schon."_s), c.field != u"Vorname"_s)
             << t.msgs.entries()[0].text.toStdString();
         QMap<QString, QVariant> expected = before;
         if (!c.column.isEmpty()) {
@@ -310,6 +310,8 @@ TEST(ImportCodes, SexAndMaritalStatus)
         EXPECT_EQ(SexCode(QString::fromUtf8(w)), u"W"_s) << w;
     for (const char* m : {"männlich", "x", "", "M"})
         EXPECT_EQ(SexCode(QString::fromUtf8(m)), u"M"_s) << m;
+    for (const char* d : {"divers", "D", " Divers "})
+        EXPECT_EQ(SexCode(QString::fromUtf8(d)), u"D"_s) << d;
     struct Case { const char* text; const char* code; };
     for (const Case& c : {Case{"Verheiratet", "h"}, Case{"verwitwet", "w"}, Case{"ledig", "l"}, Case{"geschieden", "g"},
                           Case{"unbekannt", ""}, Case{"neu verheiratet", "h"}, Case{"", ""}})
@@ -332,12 +334,12 @@ TEST(WageTypeImport, InsertsUpdatesAfterTheQuestionAndRefusesBadRows)
     EXPECT_EQ(r.skipped, 2);
     ASSERT_EQ(t.msgs.entries().size(), 1);
     EXPECT_EQ(t.msgs.entries()[0].text,
-              u"20, Montage außen - \rEine Lohnart mit gleichem Nummer ist bereits vorhanden.\r20, Montage\rMöchten Sie ersetzen?"_s);
+              u"20, Montage außen - \rEine Lohnart mit gleicher Nummer ist bereits vorhanden.\r20, Montage\rMöchten Sie ersetzen?"_s);
     EXPECT_EQ(t.rows(u"SELECT LA_ID, LA_NR, LA_NAME FROM LOHNARTEN ORDER BY LA_NR"_s).size(), 2);
     EXPECT_EQ(t.rows(u"SELECT LA_NAME FROM LOHNARTEN WHERE LA_ID = 5"_s), (QList<QVariantList>{{u"Montage außen"_s}}));
     EXPECT_TRUE(log.lines.contains(u"x, Falsch - keine Nummer oder falsch, übergegangen!"_s));
     EXPECT_TRUE(log.lines.contains(u"22,  - keine Bezeichnung, übergegangen!"_s));
-    EXPECT_TRUE(log.lines.contains(u"2 Lohnarten wurde importiert."_s));
+    EXPECT_TRUE(log.lines.contains(u"2 Lohnarten wurden importiert."_s));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "tests/support/whenshown.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -90,6 +92,19 @@ protected:
     }
 
     std::string messages() const { return joined(t.msgs.texts()); }
+
+    // The list as the clerk sees it once the window settled: no column of row numbers, and
+    // every column whole in the window (nothing to scroll sideways to).
+    static void expectWholeColumnsWithoutRowNumbers(QTableView* grid)
+    {
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->verticalHeader()->isVisible()) << "row numbers are shown";
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "a column is cut off";
+        const int last = grid->model()->columnCount() - 1;
+        const QString heading = grid->model()->headerData(last, Qt::Horizontal).toString();
+        EXPECT_GE(grid->columnWidth(last), grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading))
+            << "the last column is narrower than its heading";
+    }
 
     QTemporaryDir m_config;
     testing_support::TestData t;

@@ -35,7 +35,7 @@ TEST_F(DeletionWindow, NamesTheEmployeeAndWarns)
     EXPECT_EQ(label("lblHinweis"),
               u"Sie sollten einen Mitarbeiter nur löschen, wenn es sich um eine fehlerhafte Eingabe handelt.\n\n"
               "War der Mitarbeiter beschäftigt, so sollte der Vorgang  \"ausgeschieden\" verwendet werden.\n\n"
-              "MIt diesem Modul wird der Mitarbeiter und seine Bezüge gelöscht."_s);
+              "Mit diesem Modul wird der Mitarbeiter und seine Bezüge gelöscht."_s);
     EXPECT_EQ(window->deleteButton()->text(), u"&Löschen"_s);
     EXPECT_EQ(window->cancelButton()->text(), u"&Abbrechen"_s);
 }

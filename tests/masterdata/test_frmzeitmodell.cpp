@@ -7,12 +7,15 @@
 #include "database/userdata.h"
 #include "engine/ui/daytimelinewidget.h"
 #include "tests/support/testdata.h"
+#include "tests/support/whenshown.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -177,6 +180,28 @@ TEST_F(TimeModelEditor, TheDaysOvertimeCapIsTypedInWholeHours)
     typeInto(u"TM_UEBERSTMAX"_s, u"2"_s);
     ASSERT_TRUE(w.Save()) << joined(t.msgs.texts());
     EXPECT_EQ(t.rows(u"SELECT TM_UEBERSTMAX FROM TAGESMODELL WHERE WMOD_ID = 7 AND TM_WTAG = 1"_s).value(0).value(0).toInt(), 2);
+}
+
+// The box for the number of a new shift proposes the next number and has German buttons even
+// where Qt's own catalogue is missing; cancelling it adds no shift.
+TEST_F(TimeModelEditor, TheNewShiftBoxProposesTheNextNumberWithGermanButtons)
+{
+    t.exec(u"UPDATE WOCHENMOD SET WMOD_ISTAG = 1 WHERE WMOD_ID = 7"_s);
+    TFrmZeitmodell& w = open();
+    int proposed = 0;
+    QStringList buttons;
+    testing_support::whenShown<QInputDialog>([&](QInputDialog* box) {
+        proposed = box->intValue();
+        for (const QPushButton* button : box->findChildren<QPushButton*>())
+            buttons << button->text();
+        box->reject();
+    });
+    w.NewShift();
+    EXPECT_EQ(proposed, 2);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{u"Abbrechen"_s, u"OK"_s}));
+    EXPECT_EQ(w.shiftTabs()->count(), 1);
+    EXPECT_TRUE(t.msgs.entries().isEmpty()) << joined(t.msgs.texts());
 }
 
 TEST_F(TimeModelEditor, ShiftsAreAddedOnceAndOnlyLaterShiftsAreDeleted)

@@ -75,6 +75,22 @@ TEST_F(MasterDialogs, TheFirstGroupIsCreatedInTheDialogAndListedSelected)
     EXPECT_EQ(rows(u"SELECT ABT_NR, GRP_KURZ, GRP_BEZ FROM GRUPPEN"_s), (QList<QVariantList>{{1, u"G1"_s, u"Gruppe 1"_s}}));
 }
 
+// Fault of the list: after a group was added, a column of row numbers pushed the last
+// column out of the window.
+TEST_F(MasterDialogs, AfterAGroupIsAddedTheListShowsEveryColumnWholeAndNoRowNumbers)
+{
+    TFrmEditStammdaten& w = open('G');
+    expectWholeColumnsWithoutRowNumbers(w.grid());
+    whenShown<TFormGruppe>([](TFormGruppe* d) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        d->nameEdit()->setText(u"Montage und Instandhaltung Außendienst"_s);
+        d->okButton()->click();
+    });
+    trigger("actNew");
+    ASSERT_EQ(listed(), QStringList{u"1"_s}) << messages();
+    expectWholeColumnsWithoutRowNumbers(w.grid());
+}
+
 TEST_F(MasterDialogs, MovingEmployeesIntoAGroupAndCancellingLeavesThemWhereTheyWere)
 {
     t.insert(u"GRUPPEN"_s, {u"GRP_ID"_s, 7, u"ABT_NR"_s, 2, u"GRP_KURZ"_s, u"LAG"_s, u"GRP_BEZ"_s, u"Lager"_s, u"MAB_ID"_s, 0});
@@ -298,7 +314,7 @@ TEST_F(SurchargeDialog, ChecksKeepTheDialogOpenWithTheFocusOnTheField)
         typeInto(d->durationTo(), u"6"_s);
         t.msgs.clear();
         d->okButton()->click();
-        EXPECT_EQ(t.msgs.texts(), QStringList{u"ACHTUNG !\rFür die Arbeitsdauer wurde keier richtige Werte eingegeben !"_s});
+        EXPECT_EQ(t.msgs.texts(), QStringList{u"ACHTUNG !\rFür die Arbeitsdauer wurden keine richtigen Werte eingegeben !"_s});
         EXPECT_EQ(d->focusWidget(), d->durationTo());
         EXPECT_TRUE(d->isVisible());
         typeInto(d->durationTo(), u"10"_s);

@@ -82,6 +82,18 @@ TEST_F(MasterTables, ANewTariffIsStoredAsNeuAndGetsItsNameInTheGrid)
     EXPECT_TRUE(t.msgs.entries().isEmpty()) << messages();
 }
 
+// After a row is added, every grid still shows its columns whole and no row numbers.
+TEST_F(MasterTables, AfterARowIsAddedEveryColumnIsWholeAndNoRowNumbersAreShown)
+{
+    for (const char code : {'T', 'K', 'Z', 'A', 'X'}) {
+        SCOPED_TRACE(code);
+        open(code);
+        trigger("actNew");
+        ASSERT_GE(grid()->currentRow(), 0) << messages();
+        expectWholeColumnsWithoutRowNumbers(grid());
+    }
+}
+
 TEST_F(MasterTables, ARequiredNameLeftEmptyIsRefusedAndTheRowStaysInEdit)
 {
     t.insert(u"TARIF"_s, {u"TARIF_ID"_s, 1, u"TARIF_KURZ"_s, u"A"_s});

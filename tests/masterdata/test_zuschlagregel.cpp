@@ -125,7 +125,7 @@ TEST(SurchargeChecks, RefuseANameNeuANonPositivePercentageAndAReversedDuration)
     reversed.dauerVon = 8;
     reversed.dauerBis = 6;
     EXPECT_EQ(CheckZuschlagRegel(reversed).message,
-              u"ACHTUNG !\rFür die Arbeitsdauer wurde keier richtige Werte eingegeben !"_s);
+              u"ACHTUNG !\rFür die Arbeitsdauer wurden keine richtigen Werte eingegeben !"_s);
     Regel unnamed;
     unnamed.name = u"neu"_s;
     EXPECT_TRUE(CheckZuschlagRegel(unnamed).warning);

@@ -325,7 +325,7 @@ TEST_F(CommandLine, AYearWithoutHolidaysIsGeneratedForTheStoredStateOrFailsTheEv
     struct Case { const char* name; QVariant state; int exitCode; const char* err; int newYear; };
     const Case cases[] = {
         {"Sachsen stored by the holiday window", 12, 0,
-         "Information: Die Feiertage des Jahres 2027 fehlten; sie wurden für Sachsen angelegt.\n", 0},
+         "Hinweis: Die Feiertage des Jahres 2027 fehlten; sie wurden für Sachsen angelegt.\n", 0},
         {"the empty state entry", 16, 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", 480},
         {"no BASIS row", QVariant(), 1, "Fehler: Die Feiertage des Jahres 2027 fehlen", 480},
     };
@@ -399,4 +399,8 @@ TEST_F(CommandLine, ABackupTakenWithoutWindowsRestoresTheDatabase)
     const Result refused = run({u"--restore"_s, junk.fileName()}, false);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(u"ist keine Datensicherungsdatei"_s)) << refused.err.toStdString();
+    // Nobody can answer here: the line says what it is, an error, and asks nothing.
+    EXPECT_FALSE(refused.err.contains(u"Frage:"_s)) << refused.err.toStdString();
+    for (const QString& line : refused.err.split(u'\n').filter(u"ist keine Datensicherungsdatei"_s))
+        EXPECT_TRUE(line.startsWith(u"Fehler: "_s)) << line.toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include "database/data.h"
 #include "database/messages.h"
+#include "database/programfolder.h"
 #include "database/setup.h"
 #include "database/userstore.h"
 #include "reports/engine/reporttemplate.h"
@@ -1147,3 +1148,52 @@ TEST_F(MainWindow, CtrlSRunsTheChosenScriptAndReopensTheList)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// The firm's name of a new installation
+
+// The start that created the database asks for the firm's name until one is stored or the
+// clerk declines; a name already set, or a database that existed, is not asked for.
+TEST_F(MainWindow, TheStartThatCreatedTheDatabaseAsksForTheFirmName)
+{
+    using Answers = QList<std::optional<QString>>;
+    struct Case { const char* name; bool created; const char* before; Answers answers; int asked; QString after; int errors; };
+    const Case cases[] = {
+        {"answered", true, "NoName", {QStringLiteral("  Tischlerei Holz & Söhne ")}, 1, QStringLiteral("Tischlerei Holz & Söhne"), 0},
+        {"an empty answer is asked again", true, "NoName", {QString(), QStringLiteral("Muster KG")}, 2, QStringLiteral("Muster KG"), 1},
+        {"a name too long is asked again", true, "", {QString(61, u'x'), QString(60, u'y')}, 2, QString(60, u'y'), 1},
+        {"a character the database cannot hold", true, "NoName", {QStringLiteral("Müller € Co"), QStringLiteral("Müller Co")}, 2,
+         QStringLiteral("Müller Co"), 1},
+        {"declined", true, "NoName", {std::nullopt}, 1, QStringLiteral("NoName"), 0},
+        {"a name already set", true, "Alte Firma", {}, 0, QStringLiteral("Alte Firma"), 0},
+        {"an existing database", false, "NoName", {}, 0, QStringLiteral("NoName"), 0},
+    };
+    QTemporaryDir createdHome, existingHome;
+    const QString existingPath = DefaultDatabasePath(existingHome.path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(existingPath).absolutePath())
+                && QFile::copy(testing_support::templateDatabasePath(), existingPath));
+    QFile::setPermissions(existingPath, QFile::ReadOwner | QFile::WriteOwner);
+    TData created(createdHome.path());
+    ASSERT_TRUE(created.DataModuleCreate()) << joined(t.msgs.texts());
+    TData existing(existingHome.path());
+    ASSERT_TRUE(existing.DataModuleCreate()) << joined(t.msgs.texts());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TData& data = c.created ? created : existing;
+        data.BaseSettings.Anwender = QString::fromUtf8(c.before);
+        data.WriteBaseSettings();
+        t.msgs.clear();
+        TFrmMain main(data);
+        Answers answers = c.answers;
+        int asked = 0;
+        main.askFirmName = [&]() -> std::optional<QString> {
+            ++asked;
+            return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+        ASSERT_TRUE(main.StartSequence());
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(data.BaseSettings.Anwender, c.after);
+        EXPECT_EQ(TSetup(SettingsFilePath(data.programFolder())).Anwender(), c.after) << "the settings file";
+        EXPECT_EQ(t.msgs.errors().size(), c.errors) << joined(t.msgs.texts());
+    }
+}

@@ -430,7 +430,7 @@ TEST_F(Sync, ARecordCutShortIsNamedInTheLogAndTheRejectFile)
     const QString path = TCptRejectFile::DefaultPath(t.home.path());
     const QString named = u"Unvollständiger Satz \"20202A212420\" auf Kette 2!"_s;
     EXPECT_EQ(lastLines.filter(u"rot:"_s), (QStringList{u"rot: "_s + named + u" - gelöscht!"_s,
-                                                        u"rot: 1 abgewiesene Sätze sind in \"%1\" gesichert."_s.arg(path)}));
+                                                        u"rot: 1 abgewiesener Satz ist in \"%1\" gesichert."_s.arg(path)}));
     EXPECT_EQ(bookings(), QStringList{u"101 1 04.03.2024 08:00 la=0 kst= ktr= au="_s});
     EXPECT_TRUE(chain(2).isEmpty()) << show(chain(2));
     QFile rejects(path);

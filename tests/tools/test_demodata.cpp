@@ -5,6 +5,8 @@
 // while every other employee-month loads clean.
 
 #include "database/fbstatement.h"
+#include "database/programfolder.h"
+#include "database/setup.h"
 #include "database/timevalue.h"
 #include "engine/abrechenlauf.h"
 #include "engine/feiertagtabelle.h"
@@ -132,6 +134,26 @@ TEST(DemoData, TheSameSeedGivesTheSameRowsAnotherSeedOthers)
     EXPECT_NE(da.at(kDigestedTables[1]), dc.at(kDigestedTables[1])) << "employees";
     EXPECT_EQ(da.at(kDigestedTables[3]), dc.at(kDigestedTables[3])) << "the models do not depend on the seed";
     EXPECT_TRUE(a.msgs.entries().isEmpty()) << a.msgs.texts().join(u'\n').toStdString();
+}
+
+// The printouts of a demo installation name a firm, not the placeholder; a name the clerk
+// set stays.
+TEST(DemoData, GivesTheInstallationAFirmNameUnlessItHasOne)
+{
+    const struct { const char* name; const char* before; const char16_t* after; } cases[] = {
+        {"placeholder", "NoName", kDemoFirmName},
+        {"empty", "", kDemoFirmName},
+        {"set by the clerk", "Bäckerei Sommer", u"Bäckerei Sommer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestData t;
+        t.data->BaseSettings.Anwender = QString::fromUtf8(c.before);
+        t.data->WriteBaseSettings();
+        ASSERT_TRUE(GenerateDemoData(*t.data, optionsFor(3, 2, QDate(2024, 10, 1))).ok);
+        EXPECT_EQ(t.data->BaseSettings.Anwender, QString::fromUtf16(c.after));
+        EXPECT_EQ(TSetup(SettingsFilePath(t.home.path())).Anwender(), QString::fromUtf16(c.after)) << "the settings file";
+    }
 }
 
 struct MonthCase
