@@ -21,7 +21,7 @@ enum Field {
     Resttage, Vorjahr
 };
 
-const QString kSkipped = QStringLiteral("übergegangen!");
+const QString kSkipped = QStringLiteral("übergangen!");
 
 // A replace question whose "to all" answers hold for the rest of the run. Nobody to ask
 // means no replacement.

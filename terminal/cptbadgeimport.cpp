@@ -41,7 +41,7 @@ void TCptBadgeImport::Run()
     // Only now that the new badges are stored may their records leave the terminal.
     if (skipped + inserted > 0)
         m_run.Release(kRegisteredBadgeChain, kDeleteStatus);
-    m_run.Line(QStringLiteral("%1 - übergegangen!").arg(skipped), TCptLogColour::Blue);
+    m_run.Line(QStringLiteral("%1 - übergangen!").arg(skipped), TCptLogColour::Blue);
     m_run.Line(QStringLiteral("%1 - eingefügt!").arg(inserted), TCptLogColour::Blue);
     m_run.EmptyLine();
 }

@@ -286,7 +286,7 @@ bool UpdateReports(TData& data, const QString& updateFolder, const UpdateCallbac
                         replace = answer == CompareAnswer::Ja || answer == CompareAnswer::JaFuerAlle;
                     }
                     if (!replace)
-                        log(fileName + QStringLiteral(" - übergegangen!"), LogColor::Red);
+                        log(fileName + QStringLiteral(" - übergangen!"), LogColor::Red);
                     else if (replaceTemplate(data, number, path))
                         log(fileName + QStringLiteral(" - geändert!"), LogColor::Green);
                     else
@@ -297,7 +297,7 @@ bool UpdateReports(TData& data, const QString& updateFolder, const UpdateCallbac
                     else
                         hadErrors = true;
                 } else {
-                    log(fileName + QStringLiteral(" - übergegangen!"), LogColor::Gray);
+                    log(fileName + QStringLiteral(" - übergangen!"), LogColor::Gray);
                 }
             }
         }

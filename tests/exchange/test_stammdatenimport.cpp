@@ -93,9 +93,9 @@ TEST_F(PersonnelImport, NewEmployeesComeWithAddressVacationAndABadgeAndABadRowIs
                                {13, u"Weiß"_s, u"Gül"_s, kToday, u"W"_s, u"h"_s, 0, QVariant()},
                            }))
         << "an unreadable entry date gives today";
-    EXPECT_TRUE(log.lines.contains(u"12a, Falsch, Fritz - keine PersNr oder falsch, übergegangen!"_s));
-    EXPECT_TRUE(log.lines.contains(u"14, Ohne, Datum - kein Eintrittsdatum - übergegangen!"_s));
-    EXPECT_TRUE(log.lines.contains(u"0, Null, Nummer - keine PersNr oder falsch, übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"12a, Falsch, Fritz - keine PersNr oder falsch, übergangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"14, Ohne, Datum - kein Eintrittsdatum - übergangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"0, Null, Nummer - keine PersNr oder falsch, übergangen!"_s));
     EXPECT_TRUE(log.lines.contains(u"2 Mitarbeiter wurden importiert."_s));
     EXPECT_TRUE(log.lines.contains(u"Davon 2 neu angelegt und 0 aktualisiert."_s));
     const int mueller = idOf(12);
@@ -132,7 +132,7 @@ TEST_F(PersonnelImport, AReimportAsksOnceWithYesToAllAndLeavesALeaverAsHeIs)
     EXPECT_EQ(t.msgs.entries()[0].text, u"12, Müller, Jürgen - \rDer Mitarbeiter existiert schon.\rMöchten Sie ersetzen?"_s);
     EXPECT_EQ(t.msgs.entries()[1].text,
               u"14, Groß, Björn - \rEin Mitarbeiter mit gleicher Nummer ist bereits vorhanden.\rKlein, Björn\rMöchten Sie ersetzen?"_s);
-    EXPECT_TRUE(log.lines.contains(u"14, Groß, Björn - Ein Mitarbeiter mit gleicher Nummer ist bereits vorhanden. - übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"14, Groß, Björn - Ein Mitarbeiter mit gleicher Nummer ist bereits vorhanden. - übergangen!"_s));
     EXPECT_EQ(t.rows(u"SELECT COUNT(*) FROM MITARBEITER"_s)[0][0].toInt(), 3) << "nobody doubled";
     EXPECT_EQ(t.rows(u"SELECT MA_AUSGESCHIE, MA_AUSTDAT, MA_RELIGION FROM MITARBEITER WHERE MA_NR = 13"_s),
               (QList<QVariantList>{{1, QDate(2026, 1, 31), u"rk"_s}}))
@@ -337,8 +337,8 @@ TEST(WageTypeImport, InsertsUpdatesAfterTheQuestionAndRefusesBadRows)
               u"20, Montage außen - \rEine Lohnart mit gleicher Nummer ist bereits vorhanden.\r20, Montage\rMöchten Sie ersetzen?"_s);
     EXPECT_EQ(t.rows(u"SELECT LA_ID, LA_NR, LA_NAME FROM LOHNARTEN ORDER BY LA_NR"_s).size(), 2);
     EXPECT_EQ(t.rows(u"SELECT LA_NAME FROM LOHNARTEN WHERE LA_ID = 5"_s), (QList<QVariantList>{{u"Montage außen"_s}}));
-    EXPECT_TRUE(log.lines.contains(u"x, Falsch - keine Nummer oder falsch, übergegangen!"_s));
-    EXPECT_TRUE(log.lines.contains(u"22,  - keine Bezeichnung, übergegangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"x, Falsch - keine Nummer oder falsch, übergangen!"_s));
+    EXPECT_TRUE(log.lines.contains(u"22,  - keine Bezeichnung, übergangen!"_s));
     EXPECT_TRUE(log.lines.contains(u"2 Lohnarten wurden importiert."_s));
 }
 

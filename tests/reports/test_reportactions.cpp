@@ -183,7 +183,7 @@ TEST_F(ReportActions, ADifferentTemplateIsReplacedOnlyAfterTheAnswer)
     };
     const Case cases[] = {
         {CompareAnswer::Ja, "Neu GmbH", "7.Urlaubsliste.fr3 - geändert!"},
-        {CompareAnswer::NeinFuerAlle, "Alt GmbH", "7.Urlaubsliste.fr3 - übergegangen!"},
+        {CompareAnswer::NeinFuerAlle, "Alt GmbH", "7.Urlaubsliste.fr3 - übergangen!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -407,9 +407,9 @@ TEST_F(ReportStore, ComparisonOutcomesWithoutQuestions)
          makeTemplate(QStringLiteral("Liste"), QStringLiteral("1"), changed.addDays(1), QStringLiteral("neu")),
          QStringLiteral(" - geändert!"), LogColor::Green, true},
         {"same version and change", makeTemplate(QStringLiteral("Liste"), QStringLiteral("1"), changed, QStringLiteral("neu")),
-         QStringLiteral(" - übergegangen!"), LogColor::Gray, false},
+         QStringLiteral(" - übergangen!"), LogColor::Gray, false},
         {"lower build", makeTemplate(QStringLiteral("Liste"), QStringLiteral("0"), changed.addDays(1), QStringLiteral("neu")),
-         QStringLiteral(" - übergegangen!"), LogColor::Gray, false},
+         QStringLiteral(" - übergangen!"), LogColor::Gray, false},
     };
     int number = 1;
     for (const Case& c : cases) {
@@ -468,7 +468,7 @@ TEST_F(ReportStore, DifferentTemplatesAskAndAnswersForAllHoldForTheRun)
         ASSERT_EQ(log.size(), 3) << c.what;
         for (int i = 0; i < 3; ++i) {
             const QString fileName = QString::number(i + 1) + QStringLiteral(".Liste.fr3");
-            EXPECT_EQ(log[i].text, fileName + (c.replaced[i] ? QStringLiteral(" - geändert!") : QStringLiteral(" - übergegangen!")))
+            EXPECT_EQ(log[i].text, fileName + (c.replaced[i] ? QStringLiteral(" - geändert!") : QStringLiteral(" - übergangen!")))
                 << c.what << " " << i;
             EXPECT_EQ(log[i].color, c.replaced[i] ? LogColor::Green : LogColor::Red) << c.what << " " << i;
             EXPECT_EQ(stored(i + 1), c.replaced[i] ? files[i] : original) << c.what << " " << i;

@@ -225,8 +225,8 @@ TEST_F(Sync, RegisteredBadgesAreTakenInAndOnlyThenRemovedFromTheirChain)
     struct Case { const char* name; MsgButton answer; QStringList badges; const char* counts; };
     const Case cases[] = {
         {"the clerk takes the badge of another employee", MsgButton::Yes,
-         {u"101 4711 1 11.03.2024"_s, u"101 0815 1 11.03.2024"_s}, "2 - übergegangen!|2 - eingefügt!"},
-        {"the clerk refuses it", MsgButton::No, {u"101 4711 1 11.03.2024"_s}, "3 - übergegangen!|1 - eingefügt!"},
+         {u"101 4711 1 11.03.2024"_s, u"101 0815 1 11.03.2024"_s}, "2 - übergangen!|2 - eingefügt!"},
+        {"the clerk refuses it", MsgButton::No, {u"101 4711 1 11.03.2024"_s}, "3 - übergangen!|1 - eingefügt!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
