@@ -83,22 +83,26 @@ bool AnwenderWanted(const TData& data)
     return CreatedThisRun(data) && AnwenderUnset(data.BaseSettings.Anwender);
 }
 
-bool StoreAnwender(TData& data, const QString& name)
+QString AnwenderProblem(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
-        messages().error(QStringLiteral("Bitte geben Sie den Namen Ihrer Firma ein."));
-        return false;
-    }
-    if (trimmed.size() > kAnwenderMaxLength) {
-        messages().error(QStringLiteral("Der Firmenname darf höchstens %1 Zeichen lang sein.").arg(kAnwenderMaxLength));
-        return false;
-    }
+    if (trimmed.isEmpty())
+        return QStringLiteral("Bitte geben Sie den Namen Ihrer Firma ein.");
+    if (trimmed.size() > kAnwenderMaxLength)
+        return QStringLiteral("Der Firmenname darf höchstens %1 Zeichen lang sein.").arg(kAnwenderMaxLength);
     // The name is stored with approvals in the database, which holds ISO 8859-1 only.
-    if (const QChar foreign = db::firstNonLatin1(trimmed); !foreign.isNull()) {
-        messages().error(QStringLiteral("Das Zeichen \"%1\" kann im Firmennamen nicht gespeichert werden.").arg(foreign));
+    if (const QChar foreign = db::firstNonLatin1(trimmed); !foreign.isNull())
+        return QStringLiteral("Das Zeichen \"%1\" kann im Firmennamen nicht gespeichert werden.").arg(foreign);
+    return {};
+}
+
+bool StoreAnwender(TData& data, const QString& name)
+{
+    if (const QString problem = AnwenderProblem(name); !problem.isEmpty()) {
+        messages().error(problem);
         return false;
     }
+    const QString trimmed = name.trimmed();
     data.BaseSettings.Anwender = trimmed;
     data.WriteBaseSettings();
     return true;

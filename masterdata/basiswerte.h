@@ -48,3 +48,6 @@ bool AnwenderWanted(const TData& data);
 // empty, too long or holds a character outside ISO 8859-1 is refused with a message, and
 // nothing is stored.
 bool StoreAnwender(TData& data, const QString& name);
+// Why a firm's name cannot be stored (empty, too long, a character outside ISO 8859-1); empty
+// when it can.
+QString AnwenderProblem(const QString& name);

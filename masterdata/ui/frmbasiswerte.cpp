@@ -111,7 +111,12 @@ bool TFrmBasisWerte::validate()
     if (!readNumber(m_minAbsence, kMinAbsence, values.minAbwesend) || !readNumber(m_maxShift, kMaxShift, values.maxSchicht)
         || !readNumber(m_deduction, kDeduction, values.pauschalab))
         return false;
-    values.anwender = m_user->text();
+    if (const QString problem = AnwenderProblem(m_user->text()); !problem.isEmpty()) {
+        messages().error(problem);
+        m_user->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    values.anwender = m_user->text().trimmed();
     values.zuschlag = m_surcharge->isChecked();
     values.lohnartErzwingen = m_wageType->isChecked();
     values.feiertagLohnart = m_holidayWageType->currentData().toInt();

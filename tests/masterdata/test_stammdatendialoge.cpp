@@ -433,6 +433,29 @@ TEST_F(MasterDialogs, BaseValuesTakeACommaOrAPointAndRefuseWhatIsNoNumber)
     EXPECT_FALSE(again.wageTypeBox()->isChecked());
 }
 
+// The firm's name stands on printouts and approvals: the window refuses what the start's
+// question refuses too.
+TEST_F(MasterDialogs, BaseValuesRefuseAFirmNameThatCannotBeStored)
+{
+    struct Case { QString typed; QString stored; const char* message; };
+    const Case cases[] = {
+        {u"  "_s, u"NoName"_s, "Bitte geben Sie den Namen Ihrer Firma ein."},
+        {u"Š-Werk"_s, u"NoName"_s, "Das Zeichen \"Š\" kann im Firmennamen nicht gespeichert werden."},
+        {u" Müller & Söhne "_s, u"Müller & Söhne"_s, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        t.msgs.clear();
+        TFrmBasisWerte dialog(*t.data);
+        dialog.show();
+        typeInto(dialog.userEdit(), c.typed);
+        dialog.okButton()->click();
+        EXPECT_EQ(t.msgs.texts(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(dialog.isVisible(), *c.message != 0);
+        EXPECT_EQ(t.data->BaseSettings.Anwender, c.stored);
+    }
+}
+
 TEST_F(MasterDialogs, BaseValuesChooseTheHolidaysWageTypeOrNone)
 {
     t.insert(u"LOHNARTEN"_s, {u"LA_ID"_s, 40, u"LA_NR"_s, 40, u"LA_NAME"_s, u"Feiertagslohn"_s});
