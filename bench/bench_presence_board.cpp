@@ -1,6 +1,6 @@
 // Times the presence board's one query on a day of demo data: every active employee with
-// group, cost centre, the day's last bookings up to the moment, absence and holiday. Prints
-// the median over the runs against the goal of 50 ms.
+// group, cost centre, the day's last bookings up to the moment, absence and holiday, every
+// tenth employee off sick. Prints the median over the runs against the goal of 50 ms.
 //
 //   bench_presence_board [employees] [runs]      (defaults: 2000, 21)
 
@@ -11,6 +11,19 @@
 #include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
+#include <ctime>
+
+namespace {
+
+// Processor time of this process, the embedded engine's work included.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -27,24 +40,32 @@ int main(int argc, char* argv[])
     const QDate first(2026, 3, 1);
     if (!bench::generateDemo(data, employees, first, out))
         return 1;
-    // The calendar rows the absences are booked on, with a sick day for every tenth employee.
-    const QList<int> ids = bench::employeeIds(data);
-    for (int id : ids)
-        data.CreateYearCalendar(id, first.year());
+    // Every tenth employee is off sick on the day: a calendar row with the absence kind and no
+    // bookings of the day.
     const QDate day(2026, 3, 4);
-    data.Sql.IBExec(QStringLiteral("UPDATE MIKAL SET MIKAL_ABW = (SELECT MIN(ANWABW_ID) FROM ANWESABW) "
-                                   "WHERE MIKAL_DATE = '2026-03-04' AND MOD(MIKAL_MAID, 10) = 0"));
+    data.Sql.IBExec(QStringLiteral("DELETE FROM ZEITBU WHERE ZS_BUDATE = '2026-03-04' AND MOD(ZS_MAID, 10) = 0"));
+    data.Sql.IBExec(QStringLiteral("DELETE FROM MIKAL WHERE MIKAL_DATE = '2026-03-04' AND MOD(MIKAL_MAID, 10) = 0"));
+    data.Sql.IBExec(QStringLiteral("INSERT INTO ANWESABW (ANWABW_ID, KONTO_NR, ANWABW_TYP, ANWABW_BEZ) "
+                                   "SELECT GEN_ID(GEN_AUTOLINK, 1), 0, 0, 'Krankheit' FROM RDB$DATABASE "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM ANWESABW)"));
+    data.Sql.IBExec(QStringLiteral("INSERT INTO MIKAL (MIKAL_DATE, MIKAL_MAID, MIKAL_MONAT, MIKAL_JAHR, MIKAL_ABW, MIKAL_UIST) "
+                                   "SELECT '2026-03-04', MA_ID, 3, 2026, (SELECT MIN(ANWABW_ID) FROM ANWESABW), 0 "
+                                   "FROM MITARBEITER WHERE MOD(MA_ID, 10) = 0"));
     data.CommitWork(true);
+    if (data.Sql.ErrorCount() > 0)
+        return 1;
 
     const QDateTime moment(day, QTime(10, 0));
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     QList<reports::TPresenceRow> rows;
     for (int run = 0; run < runs; ++run) {
+        const double cpuBefore = processSeconds();
         QElapsedTimer timer;
         timer.start();
         bool ok = false;
         rows = reports::ReadPresenceBoard(data, moment, &ok);
         times.push_back(bench::seconds(timer));
+        cpu.push_back(processSeconds() - cpuBefore);
         if (!ok) {
             out << "the query failed\n";
             return 1;
@@ -59,6 +80,8 @@ int main(int argc, char* argv[])
         out << (it == states.cbegin() ? "" : ", ") << it.value() << ' ' << it.key();
     const double median = bench::median(times);
     out << "); query median " << median * 1000 << " ms over " << runs << " runs (goal < 50 ms: "
-        << (median < 0.05 ? "met" : "missed") << ")\n";
+        << (median < 0.05 ? "met" : "missed") << "), of it " << bench::median(cpu) * 1000
+        << " ms on the processor (the embedded engine runs in this process; on a busy machine this\n"
+        << "figure shows the query's own cost)\n";
     return 0;
 }

@@ -86,9 +86,10 @@ QString PresenceStateText(TPresenceState state, const TPresenceFacts& facts)
 }
 
 // Each value is a subquery on an index (bookings by employee and day, calendar by employee
-// and day), so the board costs one pass over the employees. A vacation mark without an
-// existing kind is shown as "Urlaub", as the absence list does; a kind deleted meanwhile
-// without vacation mark is no absence, as for the evaluation.
+// and day), so the board costs one pass over the employees. The holiday is the same for all:
+// read once as a one-row stream that the employees are joined to, not once per employee. A
+// vacation mark without an existing kind is shown as "Urlaub", as the absence list does; a
+// kind deleted meanwhile without vacation mark is no absence, as for the evaluation.
 QStringList PresenceBoardStatement()
 {
     return {QStringLiteral("SELECT M.MA_ID, M.MA_NR, M.MA_NAME, M.MA_VNAME, G.GRP_BEZ, K.KST_BEZ,"),
@@ -101,10 +102,10 @@ QStringList PresenceBoardStatement()
             QStringLiteral(" WHERE C.MIKAL_MAID = M.MA_ID AND C.MIKAL_DATE = ? AND (A.ANWABW_ID IS NOT NULL OR C.MIKAL_UIST = 1)"),
             QStringLiteral(" ORDER BY C.MIKAL_RECNO) AS ABWESENHEIT,"),
             QStringLiteral("H.BEZ AS FEIERTAG"),
-            QStringLiteral("FROM MITARBEITER M LEFT JOIN GRUPPEN G ON G.GRP_ID = M.MA_GRPNR"),
+            QStringLiteral("FROM (SELECT (SELECT FIRST 1 F.BEZ FROM FEIERTAG F WHERE F.AKTIV = 1"),
+            QStringLiteral(" AND CAST(F.SORTDATE AS DATE) = ? ORDER BY F.FID) AS BEZ FROM RDB$DATABASE) H"),
+            QStringLiteral("CROSS JOIN MITARBEITER M LEFT JOIN GRUPPEN G ON G.GRP_ID = M.MA_GRPNR"),
             QStringLiteral("LEFT JOIN KOSTENST K ON K.KST_ID = M.KST_NR"),
-            QStringLiteral("LEFT JOIN (SELECT FIRST 1 F.BEZ FROM FEIERTAG F WHERE F.AKTIV = 1"),
-            QStringLiteral(" AND CAST(F.SORTDATE AS DATE) = ? ORDER BY F.FID) H ON 1 = 1"),
             QStringLiteral("WHERE M.MA_AUSGESCHIE = 0 AND M.MA_EINTDAT <= ?"),
             QStringLiteral("ORDER BY M.MA_NAME, M.MA_VNAME, M.MA_ID")};
 }
