@@ -47,8 +47,8 @@ struct TPresenceRow {
     QString stateText;
 };
 
-// The one statement of the board. Parameters: the day (four times, as dates) and the moment
-// (twice). Every active employee (not marked as left, entered by the day) with group, cost
+// The one statement of the board. Parameters: day, moment, day, moment, day, day, day (the
+// day as a date). Every active employee (not marked as left, entered by the day) with group, cost
 // centre, the kind of the day's last come/go/break booking up to the moment, the time of the
 // day's last booking up to the moment, the day's absence kind and the day's holiday.
 QStringList PresenceBoardStatement();
