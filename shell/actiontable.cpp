@@ -44,6 +44,8 @@ QList<TActionDef> buildActions()
         def("actZeitdatenPruefen", u"Prüfen und Abrechnen", u"Zeitdaten", R::AreaRead, 22),
         def("actMitarbeiterliste", u"Mitarbeiterliste", u"Auswertung", R::AreaRead, 14),
         def("actAnwesenheitsliste", u"An- und Abwesenheitsliste", u"Auswertung", R::AreaRead, 15),
+        def("actAnwesenheitJetzt", u"Anwesenheit jetzt", u"Auswertung", R::AreaRead, 15),
+        def("actAnwesenheitLeiste", u"Anwesenheit jetzt im Hauptfenster", u"Auswertung", R::AreaRead, 15),
         def("actAbwesenheitsliste", u"Abwesenheitsliste", u"Auswertung", R::AreaRead, 16),
         def("actKrankenliste", u"Krankenliste", u"Auswertung", R::AreaRead, 17, true),
         def("actKostenstellenauswertung", u"Kostenstellenauswertung", u"Auswertung", R::AreaRead, 18, true),

@@ -54,6 +54,8 @@
 #include "masterdata/ui/frmeditzuschlag.h"
 #include "masterdata/ui/zuschlagabdeckungpanel.h"
 #include "reports/ui/frmanwesenheit.h"
+#include "reports/ui/frmanwesenheitjetzt.h"
+#include "reports/ui/presenceboardview.h"
 #include "reports/ui/frmdruckmitarb.h"
 #include "reports/ui/frmkalenderlisten.h"
 #include "reports/ui/frmlohnabrechnung.h"
@@ -74,6 +76,7 @@
 #include "widgets/yearplanner.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -543,6 +546,38 @@ void saveListWindows(TData& data, const QString& folder)
         savePreview(report, values, folder, QStringLiteral("lohnabrechnung-druck"));
 }
 
+// The presence board at 12:15 of the last day with bookings, when some are on their break:
+// its window grouped by group, its printout and the panel of the main window by cost centre.
+void savePresenceBoard(TData& data, TFrmMain& main, const QString& folder)
+{
+    QDate last = QDate::currentDate();
+    if (data.Sql.IBSelect(QStringLiteral("SELECT MAX(ZS_BUDATE) FROM ZEITBU")) > 0) {
+        const QDate newest = data.Sql.Query().Value(0, 0).toDate();
+        if (newest.isValid())
+            last = newest;
+        data.Sql.IBCloseSelect();
+    }
+    const auto noon = [last] { return QDateTime(last, QTime(12, 15)); };
+    TFrmAnwesenheitJetzt board(data);
+    board.board()->SetClock(noon);
+    save(board, folder, QStringLiteral("anwesenheit-jetzt.png"));
+    reports::ReportTemplate report;
+    reports::ReportData values;
+    if (board.PrepareReport(report, values))
+        savePreview(report, values, folder, QStringLiteral("anwesenheit-jetzt-druck"));
+    board.close();
+
+    main.ShowPresencePanel(true);
+    if (auto* panel = main.presencePanel()->findChild<TPresenceBoardView*>()) {
+        panel->SetClock(noon);
+        panel->SetGrouping(reports::TPresenceGrouping::CostCentre);
+        panel->Refresh();
+    }
+    main.resize(1400, 620);
+    save(main, folder, QStringLiteral("hauptfenster-anwesenheit.png"));
+    main.ShowPresencePanel(false);
+}
+
 // The backup window with its proposal, the progress of a backup as it runs, and the restore
 // window after a refused file with its log.
 void saveBackupWindows(TData& data, const QString& folder)
@@ -736,6 +771,7 @@ int main(int argc, char* argv[])
     checking.close();
 
     saveListWindows(data, folder);
+    savePresenceBoard(data, main, folder);
     saveTerminalWindows(data, folder);
 
     TFrmZeitabrechnung evaluation(data);

@@ -22,6 +22,8 @@
 #include "masterdata/ui/frmmadelete.h"
 #include "masterdata/ui/frmnewmitarbeiter.h"
 #include "reports/ui/frmanwesenheit.h"
+#include "reports/ui/frmanwesenheitjetzt.h"
+#include "reports/ui/presenceboardview.h"
 #include "reports/ui/frmauswlohnart.h"
 #include "reports/ui/frmdruckmitarb.h"
 #include "reports/ui/frmkalenderlisten.h"
@@ -46,6 +48,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -160,6 +163,7 @@ void TFrmMain::createActions()
     }
     m_actions.value(QStringLiteral("actDruckvorschau"))->setCheckable(true);
     m_actions.value(QStringLiteral("actMAList"))->setCheckable(true);
+    m_actions.value(QStringLiteral("actAnwesenheitLeiste"))->setCheckable(true);
     m_actions.value(QStringLiteral("actExit"))->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     m_actions.value(QStringLiteral("actInhalt"))->setShortcut(QKeySequence(Qt::Key_F1));
     m_scriptImport = new QAction(QStringLiteral("SQL-Skript einspielen"), this);
@@ -251,6 +255,8 @@ void TFrmMain::connectActions()
     on("actUeberstunden", [this] { runWindow([this] { TFRmUeberstunden::Execute(m_data, m_user, this); }); });
     on("actKontenUmbuchen", [this] { runWindow([this] { TFrmKontoUmbuch::Execute(m_data, m_user, this); }); });
     on("actAnwesenheitsliste", [this] { runWindow([this] { TFrmAnwesenheit::Execute(m_data, this); }); });
+    on("actAnwesenheitJetzt", [this] { runWindow([this] { TFrmAnwesenheitJetzt::Execute(m_data, this); }); });
+    on("actAnwesenheitLeiste", [this](bool checked) { ShowPresencePanel(checked); });
     on("actAbwesenheitsliste", [this] { runWindow([this] { TFRmAbwensenheitsliste::Execute(m_data, this); }); });
     on("actUrlaubsliste", [this] { runWindow([this] { TFrmUrlaubsliste::Execute(m_data, this); }); });
     on("actMitarbeiterliste", [this] { runWindow([this] { TFrmDruckMitarb::Execute(m_data, this); }); });
@@ -403,6 +409,28 @@ void TFrmMain::ApplyRights()
     updateEmployeeActions();
     if (!m_user.HasRight(0, kRightRead) && m_listShown)
         ShowEmployeeList(false);
+    if (!m_actions.value(QStringLiteral("actAnwesenheitLeiste"))->isEnabled())
+        ShowPresencePanel(false);
+}
+
+// The board as a panel beside the employee list, made on first use. It reads itself again
+// while shown and stops when hidden.
+void TFrmMain::ShowPresencePanel(bool show)
+{
+    m_actions.value(QStringLiteral("actAnwesenheitLeiste"))->setChecked(show);
+    if (!show && !m_presenceDock)
+        return;
+    if (!m_presenceDock) {
+        m_presenceDock = new QDockWidget(QStringLiteral("Anwesenheit jetzt"), this);
+        m_presenceDock->setObjectName(QStringLiteral("dockAnwesenheit"));
+        m_presenceDock->setWidget(new TPresenceBoardView(m_data, m_presenceDock));
+        addDockWidget(Qt::RightDockWidgetArea, m_presenceDock);
+        connect(m_presenceDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (!visible && !m_presenceDock->isVisible())
+                m_actions.value(QStringLiteral("actAnwesenheitLeiste"))->setChecked(false);
+        });
+    }
+    m_presenceDock->setVisible(show);
 }
 
 void TFrmMain::followCurrentUser()

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class TQueryGrid;
@@ -38,6 +39,10 @@ public:
     void LocateEmployee(int employeeId);
     void PauseEmployeeList(bool resume);
     void ShowEmployeeList(bool show);
+    // Shows or hides the presence board beside the employee list ("Anwesenheit jetzt im
+    // Hauptfenster"); it is hidden whenever the current user loses the right to it.
+    void ShowPresencePanel(bool show);
+    QDockWidget* presencePanel() const { return m_presenceDock; }
     void ApplyRights();
     void UpdateStatusBar();
     bool Login();
@@ -132,6 +137,7 @@ private:
     QString m_orderField = QStringLiteral("a.MA_NR");
     bool m_descending = false;
     bool m_listShown = false;
+    QDockWidget* m_presenceDock = nullptr;
     int m_rememberedEmployee = 0;
     QString m_searchText;
     QTimer m_searchTimer;

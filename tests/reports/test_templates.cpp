@@ -33,7 +33,7 @@ const QStringList kTemplates = {
     s("LohnartenKstKtr.fr3"),       s("1.Mitarbeiterliste.fr3"),  s("2.Anwesenheitsliste.fr3"),
     s("3.Abwesenheitsliste.fr3"),   s("4.Anwesenheitsliste Abwesenheit.fr3"),
     s("6.Lohnabrechnung.fr3"),      s("7.Urlaubsliste.fr3"),      s("10.Zeitraumabrechnung.fr3"),
-    s("Arbeitszeitgesetz.fr3")};
+    s("Arbeitszeitgesetz.fr3"),     s("Anwesenheitsliste jetzt.fr3")};
 
 ReportTemplate load(const QString& file)
 {

@@ -9,6 +9,7 @@
 #include "database/setup.h"
 #include "database/userstore.h"
 #include "reports/engine/reporttemplate.h"
+#include "reports/ui/presenceboardview.h"
 #include "shell/passwords.h"
 #include "shell/ui/formnewuser.h"
 #include "masterdata/ui/frmeditstammdaten.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -116,6 +118,8 @@ const ExpectedAction kActions[] = {
     {"actZeitdatenPruefen", "Prüfen und Abrechnen", "Zeitdaten", false, Needs::Read, 22},
     {"actMitarbeiterliste", "Mitarbeiterliste", "Auswertung", false, Needs::Read, 14},
     {"actAnwesenheitsliste", "An- und Abwesenheitsliste", "Auswertung", false, Needs::Read, 15},
+    {"actAnwesenheitJetzt", "Anwesenheit jetzt", "Auswertung", false, Needs::Read, 15},
+    {"actAnwesenheitLeiste", "Anwesenheit jetzt im Hauptfenster", "Auswertung", false, Needs::Read, 15},
     {"actAbwesenheitsliste", "Abwesenheitsliste", "Auswertung", false, Needs::Read, 16},
     {"actKrankenliste", "Krankenliste", "Auswertung", true, Needs::Read, 17},
     {"actKostenstellenauswertung", "Kostenstellenauswertung", "Auswertung", true, Needs::Read, 18},
@@ -796,14 +800,43 @@ private:
     QStringList m_seen;
 };
 
-// Actions that open no window of their own: they end the program, switch a setting or the
-// list (tested above), or start another program.
+// Actions that open no window of their own: they end the program, switch a setting, the
+// list or the presence panel (tested apart), or start another program.
 bool opensNoWindow(const QString& name)
 {
-    for (const char* n : {"actExit", "actMAList", "actDruckvorschau", "actFernwartung", "actProgrammupdate"})
+    for (const char* n : {"actExit", "actMAList", "actDruckvorschau", "actFernwartung", "actProgrammupdate",
+                          "actAnwesenheitLeiste"})
         if (name == QLatin1String(n))
             return true;
     return false;
+}
+
+TEST_F(MainWindow, PresencePanelFollowsItsActionAndTheReadRightOfTheAttendanceList)
+{
+    addEmployee(16, QStringLiteral("1005"), QStringLiteral("Da"), QStringLiteral("Eva"));
+    data().CommitWork(true);
+    TFrmMain& main = showWindow();
+    logIn(QString(), true);
+    main.ApplyRights();
+    QAction* panel = main.action(QStringLiteral("actAnwesenheitLeiste"));
+    ASSERT_TRUE(panel->isEnabled());
+    panel->trigger();
+    settle();
+    ASSERT_NE(main.presencePanel(), nullptr);
+    EXPECT_TRUE(main.presencePanel()->isVisible());
+    const auto* board = main.presencePanel()->findChild<TPresenceBoardView*>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->Rows().size(), 1);
+    EXPECT_EQ(board->Rows().first().name, QStringLiteral("Da, Eva"));
+    EXPECT_TRUE(board->timer()->isActive());
+
+    // Area 15 read right missing: the panel goes, its action is off.
+    logIn(QStringLiteral("FFFFFFFFFFFFFFFE"), false);
+    EXPECT_FALSE(panel->isEnabled());
+    EXPECT_FALSE(panel->isChecked());
+    EXPECT_FALSE(main.presencePanel()->isVisible());
+    EXPECT_FALSE(board->timer()->isActive());
+    EXPECT_TRUE(t.msgs.errors().isEmpty()) << joined(t.msgs.texts());
 }
 
 TEST_F(MainWindow, EveryVisibleActionOpensItsWindow)
