@@ -1,13 +1,10 @@
 #include "reports/lists/attendance.h"
 
+#include "database/bookingtexts.h"
+
 namespace reports {
 
 namespace {
-
-constexpr int kKommt = 1;
-constexpr int kGeht = 2;
-constexpr int kInPause = 3;
-constexpr int kAusPause = 4;
 
 const QTime kEndOfDay(23, 59, 59, 999);
 

@@ -1,5 +1,6 @@
 #include "reports/lists/presenceboard.h"
 
+#include "database/bookingtexts.h"
 #include "database/data.h"
 #include "database/dberror.h"
 #include "database/tquery.h"
@@ -10,11 +11,6 @@
 namespace reports {
 
 namespace {
-
-constexpr int kKommt = 1;
-constexpr int kGeht = 2;
-constexpr int kInPause = 3;
-constexpr int kAusPause = 4;
 
 enum Column { Id, Number, Name, FirstName, Group, CostCentre, LastKind, LastBooking, Absence, Holiday };
 
