@@ -104,6 +104,9 @@ protected:
     void writeOwnSettings(TUserStore& store) override;
 
 private:
+    // The tabs of the results, in their order.
+    enum Tab { kComponentTab = 0, kCalendarTab, kYearTab, kArbZgTab, kTimelineTab };
+
     QWidget* buildPeriod();
     QWidget* buildEmployeeList();
     QWidget* buildDetails();
